@@ -1,0 +1,68 @@
+# Drives CMake. Every target that builds runs `setup` first, so that a fresh
+# Debian 12 machine gets what it lacks.
+
+SHELL := /bin/bash
+MAKEFLAGS += --no-print-directory
+NPROC := $(shell nproc 2>/dev/null || echo 4)
+PACKAGES := g++-multilib cmake googletest make
+
+CMAKE := cmake
+CTEST := ctest
+
+# LeakSanitizer was checked to work for -m32 on this kind of machine, so leaks
+# fail the sanitizer run.
+SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all setup build example test native bench clean
+
+all: build
+
+setup:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg -s "$$p" 2>/dev/null | grep -q '^Status: install ok installed' \
+	    || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" != 0 ]; then \
+	    echo "Missing packages:$$missing" >&2; \
+	    echo "Run as root: apt-get update && apt-get install -y --no-install-recommends$$missing" >&2; \
+	    echo "(or: sudo make setup)" >&2; \
+	    exit 1; \
+	  fi; \
+	  echo "Installing:$$missing"; \
+	  apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+build: setup
+	$(CMAKE) -S . -B build/m32 -DCORVANE_NATIVE=OFF -DCORVANE_SANITIZE=OFF
+	$(CMAKE) --build build/m32 -j$(NPROC)
+
+example: setup
+	$(CMAKE) -S . -B build/m32 -DCORVANE_NATIVE=OFF -DCORVANE_SANITIZE=OFF
+	$(CMAKE) --build build/m32 --target corvane_example -j$(NPROC)
+	build/m32/bin/corvane_example
+
+test: build
+	$(CTEST) --test-dir build/m32 --output-on-failure -j$(NPROC)
+	$(CMAKE) -S . -B build/asan -DCORVANE_NATIVE=OFF -DCORVANE_SANITIZE=ON
+	$(CMAKE) --build build/asan -j$(NPROC)
+	$(SAN_ENV) $(CTEST) --test-dir build/asan --output-on-failure -j$(NPROC)
+
+native: setup
+	$(CMAKE) -S . -B build/native -DCORVANE_NATIVE=ON -DCORVANE_SANITIZE=OFF
+	$(CMAKE) --build build/native -j$(NPROC)
+	$(CTEST) --test-dir build/native --output-on-failure -j$(NPROC)
+
+bench: build
+	@found=0; \
+	for b in build/m32/bin/bench_*; do \
+	  [ -x "$$b" ] || continue; \
+	  found=1; echo "== $$b"; "$$b" || exit 1; \
+	done; \
+	[ "$$found" = 1 ] || echo "No bench programs (bench/*.cpp) yet."
+
+clean:
+	rm -rf build

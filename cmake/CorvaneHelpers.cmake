@@ -1,0 +1,58 @@
+# Helpers shared by the targets in the top CMakeLists.txt.
+
+set(CORVANE_WARNINGS -Wall -Wextra -Werror)
+
+# Globs sources; a folder with no .cpp yet gets a generated empty unit so its
+# library still exists and everything above it keeps linking.
+function(corvane_glob_sources out name)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${ARGN})
+  list(SORT _srcs)
+  if(NOT _srcs)
+    set(_stub "${CMAKE_BINARY_DIR}/generated/${name}_empty.cpp")
+    file(CONFIGURE OUTPUT "${_stub}"
+         CONTENT "// Generated: ${name} has no sources yet.\n")
+    message(STATUS "${name}: no sources yet, building an empty library")
+    set(_srcs "${_stub}")
+  endif()
+  set(${out} "${_srcs}" PARENT_SCOPE)
+endfunction()
+
+# Flags and include directories for everything we write ourselves.
+function(corvane_our_code target)
+  target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS})
+  target_include_directories(${target} PRIVATE
+    "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/platform")
+endfunction()
+
+# One of our shared libraries.
+function(corvane_shared_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  corvane_our_code(${target})
+  target_include_directories(${target} PUBLIC
+    "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/platform")
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  # Catch missing definitions at link time, not at dlopen time.
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# Settings common to every test executable (and the test support library).
+function(corvane_test_settings target)
+  corvane_our_code(${target})
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  target_compile_definitions(${target} PRIVATE
+    "CORVANE_MODULE_PATH=\"$<TARGET_FILE:CorvaneAradPhy>\""
+    "CORVANE_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
+endfunction()
+
+# A gtest executable registered case by case with ctest.
+function(corvane_test_executable target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  corvane_test_settings(${target})
+  if(TARGET testsupport)
+    target_link_libraries(${target} PRIVATE testsupport)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+endfunction()

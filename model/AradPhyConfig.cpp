@@ -1,0 +1,60 @@
+#include "model/AradPhyConfig.h"
+
+#include "model/TypeSupport.h"
+
+namespace Corvane {
+
+AradPhyConfig::AradPhyConfig(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc, Zok::String8 api,
+                             Zok::String8 minBlobVersion)
+    : Hardware::Phy::PhyConfig(name, ubexDesc, api, minBlobVersion),
+      managedPhy_(unknown),
+      txAlwaysEnabledAt10g_(false) {}
+
+Zok::ValidPtr<AradPhyConfig> AradPhyConfig::AradPhyConfigIs(Zok::Name name,
+                                                            Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc,
+                                                            Zok::String8 api, Zok::String8 minBlobVersion) {
+  Zok::Ptr<AradPhyConfig> p(new AradPhyConfig(name, ubexDesc, api, minBlobVersion));
+  p->referencesDec(1);
+  return Zok::ValidPtr<AradPhyConfig>(p);
+}
+
+AradPhyConfig::~AradPhyConfig() {}
+
+// The notifiees live in the base type's list; reactors of the base type
+// only are skipped.
+template <class Call>
+void AradPhyConfig::notify(Zok::AttributeId id, Call const& call) {
+  detail::notify<NotifieeConst, Hardware::Phy::PhyConfig::NotifieeConst>(notifieeList(), id, call);
+}
+
+void AradPhyConfig::managedPhyIs(AradManagedPhy v) {
+  if (detail::store(managedPhy_, v)) notify(386, [](NotifieeConst& n) { n.onManagedPhy(); });
+}
+
+void AradPhyConfig::txAlwaysEnabledAt10gIs(bool v) {
+  if (detail::store(txAlwaysEnabledAt10g_, v)) notify(387, [](NotifieeConst& n) { n.onTxAlwaysEnabledAt10g(); });
+}
+
+Zok::String8 AradPhyConfig::attributeString(Zok::AttributeId id) const {
+  switch (id) {
+    case 386: return "managedPhy";
+    case 387: return "txAlwaysEnabledAt10g";
+    default: return Hardware::Phy::PhyConfig::attributeString(id);
+  }
+}
+
+class CORVANE_HIDDEN AradPhyConfig::_Type : public Zok::ZokType {
+ public:
+  _Type()
+      : Zok::ZokType(Zok::Name("AradPhyConfig"), nullptr, Hardware::Phy::PhyConfig::_fwkType(),
+                     ZokTypeFlags::zokEmpty()) {}
+  ~_Type() override {}
+};
+
+namespace {
+Zok::ZokType* typeSlot = nullptr;
+}
+
+Zok::ZokType* AradPhyConfig::_fwkType() { return detail::typeObject<_Type>(typeSlot, true); }
+
+}  // namespace Corvane

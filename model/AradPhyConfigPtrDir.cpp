@@ -1,0 +1,101 @@
+#include "model/AradPhyConfigPtrDir.h"
+
+#include "model/TypeSupport.h"
+#include "zok/Exception.h"
+
+namespace Corvane {
+
+namespace {
+Zok::AttributeId const phyConfigId = 258;
+}
+
+Zok::Ptr<AradPhyConfigPtrDir::ZokPhyConfig> AradPhyConfigPtrDir::ZokPhyConfig::ZokPhyConfigIs(
+    Zok::Ptr<AradPhyConfig> const& target) {
+  Zok::Ptr<ZokPhyConfig> p(new ZokPhyConfig(target));
+  p->referencesDec(1);
+  return p;
+}
+
+AradPhyConfigPtrDir::AradPhyConfigPtrDir(Zok::Name name) : Zok::Entity(name), phyConfig_(1) {}
+
+Zok::ValidPtr<AradPhyConfigPtrDir> AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(Zok::Name name) {
+  Zok::Ptr<AradPhyConfigPtrDir> p(new AradPhyConfigPtrDir(name));
+  p->referencesDec(1);
+  return Zok::ValidPtr<AradPhyConfigPtrDir>(p);
+}
+
+Zok::Ptr<AradPhyConfigPtrDir> aradPhyConfigPtrDirFactory(Zok::Name name) {
+  return AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name);
+}
+
+// The map releases every entry, and so every target reference; nobody is told.
+AradPhyConfigPtrDir::~AradPhyConfigPtrDir() {}
+
+void AradPhyConfigPtrDir::phyConfigIs(Zok::Ptr<AradPhyConfig> const& target) {
+  if (!target) {
+    Zok::throwRangeException(
+        "null _phyConfig parameter to mutator for Corvane::AradPhyConfigPtrDir::phyConfig not allowed\"");
+  }
+  Zok::Name key = target->name();
+  if (ZokPhyConfig* entry = phyConfig_.member(key)) {
+    if (entry->phyConfig() == target) return;
+    entry->phyConfigIs(target);
+  } else {
+    newPhyConfig(target);
+  }
+  phyConfigNotify(key);
+}
+
+Zok::Ptr<AradPhyConfigPtrDir::ZokPhyConfig> AradPhyConfigPtrDir::newPhyConfig(Zok::Ptr<AradPhyConfig> const& target) {
+  Zok::Ptr<ZokPhyConfig> entry = ZokPhyConfig::ZokPhyConfigIs(target);
+  phyConfig_.newMember(entry.ptr());
+  return entry;
+}
+
+Zok::Ptr<AradPhyConfig> AradPhyConfigPtrDir::phyConfigDel(Zok::Name name) {
+  Zok::Ptr<ZokPhyConfig> entry = phyConfig_.deleteMember(name);
+  if (!entry) return Zok::Ptr<AradPhyConfig>();
+  phyConfigNotify(name);
+  return entry->phyConfig();
+}
+
+Zok::Ptr<AradPhyConfig> AradPhyConfigPtrDir::phyConfigDel(PhyConfigIterator& it) {
+  if (!it) return Zok::Ptr<AradPhyConfig>();
+  Zok::Name name = it.key();
+  Zok::Ptr<ZokPhyConfig> entry = phyConfig_.deleteMember(it);
+  if (!entry) return Zok::Ptr<AradPhyConfig>();
+  phyConfigNotify(name);
+  return entry->phyConfig();
+}
+
+void AradPhyConfigPtrDir::phyConfigDelAll() {
+  detail::removeAll(phyConfig_, [this](Zok::Name const& name) { phyConfigDel(name); });
+}
+
+void AradPhyConfigPtrDir::phyConfigNotify(Zok::Name name) {
+  notify(phyConfigId, [&name](NotifieeConst& n) { n.onPhyConfig(name); });
+}
+
+Zok::String8 AradPhyConfigPtrDir::attributeString(Zok::AttributeId id) const {
+  return id == phyConfigId ? Zok::String8("phyConfig") : Zok::Entity::attributeString(id);
+}
+
+class CORVANE_HIDDEN AradPhyConfigPtrDir::_Type : public Zok::ZokType {
+ public:
+  _Type()
+      : Zok::ZokType(Zok::Name("AradPhyConfigPtrDir"), nullptr, Zok::Entity::_fwkType(),
+                     ZokTypeFlags::zokEmpty()) {}
+  ~_Type() override {}
+  // The directory argument is not used.
+  Zok::Ptr<Zok::Entity> newEntity(Zok::Name const& name, Zok::Dir*) const override {
+    return AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name);
+  }
+};
+
+namespace {
+Zok::ZokType* typeSlot = nullptr;
+}
+
+Zok::ZokType* AradPhyConfigPtrDir::_fwkType() { return detail::typeObject<_Type>(typeSlot, true); }
+
+}  // namespace Corvane

@@ -1,0 +1,45 @@
+#include "model/AradPhyConfigVersionConstants.h"
+
+#include <ostream>
+
+#include "model/TypeSupport.h"
+#include "zok/Text.h"
+
+namespace Corvane {
+
+AradPhyConfigVersionConstants::AradPhyConfigVersionConstants(Zok::String8::IteratorConst& it,
+                                                             Zok::String8::IteratorConst const& end) {
+  static char const* const opening[] = {" Value", " (", " 'Corvane::AradPhyConfigVersionConstants'", " ,",
+                                        " **", " {", " "};
+  for (char const* piece : opening) Zok::needString(it, end, piece);
+  if (it == end) Zok::throwRangeException("premature end of value type AradPhyConfigVersionConstants");
+  if (*it == '}') {
+    Zok::needString(it, end, "} ");
+    Zok::needString(it, end, ") ");
+    return;
+  }
+  // The type has no attribute a text could set.
+  Zok::String8 attribute = Zok::sequenceToValue<Zok::String8, Zok::String8::IteratorConst>(it, end);
+  Zok::needString(it, end, " : ");
+  Zok::throwRangeException(Zok::String8("AradPhyConfigVersionConstants has no such attribute: ") + attribute);
+}
+
+Zok::String8 valueToStrep(AradPhyConfigVersionConstants const&) { return Zok::String8(); }
+
+std::ostream& operator<<(std::ostream& os, AradPhyConfigVersionConstants const& v) {
+  return Zok::operator<<(os, valueToStrep(v));
+}
+
+class CORVANE_HIDDEN AradPhyConfigVersionConstants::_Type : public Zok::ZokType {
+ public:
+  _Type() : Zok::ZokType(Zok::Name("AradPhyConfigVersionConstants"), nullptr, nullptr, ZokTypeFlags::zokEmpty()) {}
+  ~_Type() override {}
+};
+
+namespace {
+Zok::ZokType* typeSlot = nullptr;
+}
+
+Zok::ZokType* AradPhyConfigVersionConstants::_fwkType() { return detail::typeObject<_Type>(typeSlot, false); }
+
+}  // namespace Corvane

@@ -1,0 +1,174 @@
+// The notification pattern shared by every entity type of the module: the
+// snapshot walk, the value store of a mutator, the own notifiee list of the
+// types based on Zok::Entity and the registration logic of their notifiees.
+#pragma once
+
+#include <type_traits>
+
+#include "zok/AttrLog.h"
+#include "zok/Entity.h"
+#include "zok/ListRaw.h"
+#include "zok/Runtime.h"
+#include "zok/SnapshotIterator.h"
+
+namespace Corvane {
+namespace detail {
+
+// Stores v unless it equals the stored value (by ==, so a NaN always counts
+// as a change and -0.0 over +0.0 does not); tells whether it stored.
+template <class T, class V>
+bool store(T& field, V const& v) {
+  if (field == v) return false;
+  field = v;
+  return true;
+}
+
+// The notifiee as the class a handler belongs to; null for another class.
+template <class N, class E>
+N* castNotifiee(E* e) {
+  if constexpr (std::is_same<N, E>::value) return e;
+  else return dynamic_cast<N*>(e);
+}
+
+// Walks a snapshot of the notifiee list, calling `call` on each notifiee that
+// is an N. A notifiee that throws, or whose expectation scope cannot be
+// opened or closed, hears of it through onNotificationException(id) and the
+// walk goes on.
+template <class N, class E, class List, class Call>
+void notify(List const& list, Zok::AttributeId id, Call const& call) {
+  if (list.members() == 0) return;
+  for (Zok::SnapshotIterator<E> it(list); it; ++it) {
+    E* entry = it.ptr();
+    try {
+      Zok::Expect scope(0);
+      if (N* n = castNotifiee<N>(entry)) call(*n);
+    } catch (...) {
+      entry->onNotificationException(id);
+    }
+  }
+}
+
+// The notifiee list of a type based on Zok::Entity: intrusive, holding no
+// references; attribute-log adapters at the head (the newest first), every
+// other notifiee at the tail.
+template <class N>
+class NotifieeList {
+ public:
+  NotifieeList() {}
+  NotifieeList(NotifieeList const&) = delete;
+  NotifieeList& operator=(NotifieeList const&) = delete;
+  // The notifiees outlive the entity: they must not keep a pointer to it.
+  ~NotifieeList() {
+    for (auto it = list_.iterator(); it; ++it) it->zokNotifierClear();
+  }
+
+  Zok::ListRaw<N> const& list() const { return list_; }
+  unsigned members() const { return list_.members(); }
+  typename Zok::ListRaw<N>::IteratorConst iterator() const { return list_.iterator(); }
+
+  void newNotifiee(N* n) const {
+    Zok::Ptr<Zok::PtrInterface::NotifieeConst> reactor = n->zokReactor();
+    if (reactor && dynamic_cast<Zok::Entity::ZokNboAttrLogSa*>(reactor.ptr())) list_.newHead(n);
+    else list_.newTail(n);
+  }
+  void deleteNotifiee(N* n) const { list_.deleteMember(n); }
+
+ private:
+  mutable Zok::ListRaw<N> list_;
+};
+
+// The registration logic of the notifiees of an own-list entity type X whose
+// notifiee class is N (deriving from this).
+template <class X, class N>
+class OwnListNotifiee : public Zok::Entity::NotifieeConst {
+ public:
+  OwnListNotifiee() : lrNext_(nullptr) {}
+
+  Zok::Ptr<X const> notifier() const { return Zok::Ptr<X const>(zokRawNotifier()); }
+  X const* zokRawNotifier() const {
+    return static_cast<X const*>(Zok::PtrInterface::NotifieeConst::zokRawNotifier());
+  }
+  N* lrNext() const { return lrNext_; }
+  void lrNextIs(N* n) { lrNext_ = n; }
+
+  void isRegisteredNotifieeIs(bool v) const override {
+    if (isRegisteredNotifiee() == v) return;
+    Zok::Entity::NotifieeConst::isRegisteredNotifieeIs(v);
+    if (X const* x = zokRawNotifier()) {
+      if (v) x->newNotifiee(self());
+      else x->deleteNotifiee(self());
+    }
+  }
+
+  Zok::Name name() const override {
+    X const* x = zokRawNotifier();
+    return x ? x->name() : Zok::Name();
+  }
+
+  void notifierIs(Zok::Ptr<Zok::PtrInterface const> const& p) override {
+    X const* next = dynamic_cast<X const*>(p.ptr());
+    X const* current = zokRawNotifier();
+    if (next == current) return;
+    Zok::Ptr<X const> old(current);
+    Zok::Entity::NotifieeConst::notifierIs(Zok::Ptr<Zok::PtrInterface const>(next));
+    if (isWeakReference()) {
+      // A weak notifiee never holds its notifier alive.
+      if (current) current->referencesInc(1);
+      if (next) next->referencesDec(1);
+    }
+    if (isRegisteredNotifiee()) {
+      if (current) current->deleteNotifiee(self());
+      if (next) next->newNotifiee(self());
+    }
+  }
+
+ protected:
+  // Run first by N's destructor: balances the base's release of a weak
+  // notifier and leaves the notifier's list. The notifiee always leaves a
+  // live notifier's list, also when it is marked for deletion, so that no
+  // list keeps a destroyed member.
+  void leaveNotifier() {
+    X const* x = zokRawNotifier();
+    if (!x) return;
+    if (isWeakReference()) x->referencesInc(1);
+    if (isRegisteredNotifiee()) x->deleteNotifiee(self());
+  }
+
+ private:
+  N* self() const { return static_cast<N*>(const_cast<OwnListNotifiee*>(this)); }
+  N* lrNext_;
+};
+
+}  // namespace detail
+}  // namespace Corvane
+
+// The members of the module's types that keep their own notifiee list (those
+// based on Zok::Entity): the list's members, and the notification of the
+// framework attributes isNondestructing (6) and zeroReferences (5). Used in
+// the class body; the class holds `detail::NotifieeList<NotifieeConst>
+// notifiees_`.
+#define CORVANE_OWN_NOTIFIEE_LIST()                                                              \
+ public:                                                                                         \
+  unsigned notifiees() const { return notifiees_.members(); }                                    \
+  Zok::ListRaw<NotifieeConst>::IteratorConst notifieeIterator() const { return notifiees_.iterator(); } \
+  Zok::ListRaw<NotifieeConst> const& notifieeList() const { return notifiees_.list(); }          \
+  void newNotifiee(NotifieeConst* n) const { notifiees_.newNotifiee(n); }                        \
+  void deleteNotifiee(NotifieeConst* n) const { notifiees_.deleteNotifiee(n); }                  \
+  void isNondestructingIs(bool v) override {                                                     \
+    if (isNondestructing() == v) return;                                                         \
+    Zok::PtrInterface::isNondestructingIs(v);                                                    \
+    notify(6, [](auto& n) { n.onIsNondestructing(); });                                          \
+  }                                                                                              \
+  /* Tells the notifiees; nothing is stored. */                                                  \
+  void zeroReferencesIs(bool) override {                                                         \
+    notify(5, [](auto& n) { n.onZeroReferences(); });                                            \
+  }                                                                                              \
+                                                                                                 \
+ private:                                                                                        \
+  template <class Call>                                                                          \
+  void notify(Zok::AttributeId id, Call const& call) {                                           \
+    detail::notify<NotifieeConst, NotifieeConst>(notifiees_.list(), id, call);                   \
+  }                                                                                              \
+                                                                                                 \
+ public:
+

@@ -1,0 +1,131 @@
+// The notifiee list of the sibling entity types, its notification walk, the
+// registration logic of their notifiees and the value-type lookup that their
+// attribute tables use.
+#pragma once
+
+#include <type_traits>
+
+#include "siblings/Bounded.h"
+#include "zok/AttrLog.h"
+#include "zok/Entity.h"
+#include "zok/ListRaw.h"
+#include "zok/Runtime.h"
+#include "zok/SnapshotIterator.h"
+#include "zok/ZokType.h"
+
+namespace Siblings {
+
+// The type object of an attribute's value type.
+template <class T>
+struct ValueType {
+  static Zok::ZokType* get() {
+    if constexpr (std::is_enum<T>::value) return fwkTypeOf(T());
+    else return Zok::Builtin<T>::_fwkType();
+  }
+};
+template <class T>
+struct ValueType<Zok::Ptr<T>> {
+  static Zok::ZokType* get() { return T::_fwkType(); }
+};
+template <unsigned Bits>
+struct ValueType<Bounded<Bits>> {
+  static Zok::ZokType* get() { return Bounded<Bits>::_fwkType(); }
+};
+
+// An intrusive list that holds no references; attribute-log adapters go to
+// the head (the newest first), every other notifiee to the tail. Members
+// still linked when the entity dies forget it.
+template <class N>
+class NotifieeList {
+ public:
+  NotifieeList() {}
+  NotifieeList(NotifieeList const&) = delete;
+  NotifieeList& operator=(NotifieeList const&) = delete;
+  ~NotifieeList() {
+    for (auto it = list_.iterator(); it; ++it) it->zokNotifierClear();
+  }
+  Zok::ListRaw<N> const& list() const { return list_; }
+  void newNotifiee(N* n) const {
+    Zok::Ptr<Zok::PtrInterface::NotifieeConst> reactor = n->zokReactor();
+    if (reactor && reactor->isStreamAdapter()) list_.newHead(n);
+    else list_.newTail(n);
+  }
+  void deleteNotifiee(N* n) const { list_.deleteMember(n); }
+
+ private:
+  mutable Zok::ListRaw<N> list_;
+};
+
+// Calls `call` on every notifiee of a snapshot of the list that is an N; a
+// notifiee that throws hears of it through onNotificationException(id).
+template <class N, class E, class Call>
+void notify(Zok::ListRaw<E> const& list, Zok::AttributeId id, Call const& call) {
+  if (list.members() == 0) return;
+  for (Zok::SnapshotIterator<E> it(list); it; ++it) {
+    E* entry = it.ptr();
+    try {
+      Zok::Expect scope(0);
+      if (N* n = dynamic_cast<N*>(entry)) call(*n);
+    } catch (...) {
+      entry->onNotificationException(id);
+    }
+  }
+}
+
+// Registration of a notifiee N of entity type X in X's list; a weak notifiee
+// holds no count on its notifier.
+template <class X, class N>
+class ListNotifiee : public Zok::Entity::NotifieeConst {
+ public:
+  ListNotifiee() : lrNext_(nullptr) {}
+
+  X const* zokRawNotifier() const {
+    return static_cast<X const*>(Zok::PtrInterface::NotifieeConst::zokRawNotifier());
+  }
+  N* lrNext() const { return lrNext_; }
+  void lrNextIs(N* n) { lrNext_ = n; }
+
+  void isRegisteredNotifieeIs(bool v) const override {
+    if (isRegisteredNotifiee() == v) return;
+    Zok::Entity::NotifieeConst::isRegisteredNotifieeIs(v);
+    if (X const* x = zokRawNotifier()) {
+      if (v) x->newNotifiee(self());
+      else x->deleteNotifiee(self());
+    }
+  }
+  Zok::Name name() const override {
+    X const* x = zokRawNotifier();
+    return x ? x->name() : Zok::Name();
+  }
+  void notifierIs(Zok::Ptr<Zok::PtrInterface const> const& p) override {
+    X const* next = dynamic_cast<X const*>(p.ptr());
+    X const* current = zokRawNotifier();
+    if (next == current) return;
+    Zok::Ptr<X const> old(current);
+    Zok::Entity::NotifieeConst::notifierIs(Zok::Ptr<Zok::PtrInterface const>(next));
+    if (isWeakReference()) {
+      if (current) current->referencesInc(1);
+      if (next) next->referencesDec(1);
+    }
+    if (isRegisteredNotifiee()) {
+      if (current) current->deleteNotifiee(self());
+      if (next) next->newNotifiee(self());
+    }
+  }
+
+ protected:
+  // Run by the destructor: leaves a live notifier's list and balances the
+  // base's release of a weak notifier.
+  void leaveNotifier() {
+    X const* x = zokRawNotifier();
+    if (!x) return;
+    if (isWeakReference()) x->referencesInc(1);
+    if (isRegisteredNotifiee()) x->deleteNotifiee(self());
+  }
+
+ private:
+  N* self() const { return static_cast<N*>(const_cast<ListNotifiee*>(this)); }
+  N* lrNext_;
+};
+
+}  // namespace Siblings

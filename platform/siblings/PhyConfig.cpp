@@ -1,0 +1,88 @@
+#include "siblings/PhyConfig.h"
+
+#include "zok/ZokAttr.h"
+
+namespace Hardware {
+namespace Phy {
+
+#define SIBLINGS_INIT(id, name, Cap, kind, Type) , name##_()
+
+PhyConfig::PhyConfig(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc, Zok::String8 api,
+                     Zok::String8 minBlobVersion)
+    : Zok::Entity(name),
+      ubexDesc_(ubexDesc),
+      api_(api),
+      minBlobVersion_(minBlobVersion) SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_INIT) {}
+
+#undef SIBLINGS_INIT
+
+PhyConfig::~PhyConfig() {}
+
+template <class Call>
+void PhyConfig::notify(Zok::AttributeId id, Call const& call) {
+  Siblings::notify<NotifieeConst>(notifiees_.list(), id, call);
+}
+
+#define SIBLINGS_SETTER(id, name, Cap, kind, Type)                             \
+  void PhyConfig::name##Is(Type const& v) {                                     \
+    if (name##_ == v) return;                                                   \
+    name##_ = v;                                                                \
+    notify(id, [](NotifieeConst& n) { n.on##Cap(); });                         \
+  }
+SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_SETTER)
+#undef SIBLINGS_SETTER
+
+Zok::Ptr<Interface::EthPhyIntfConfig> PhyConfig::overrideEthIntfConfigIs(Dovex::IntfId intfId) {
+  if (overrideEthIntfConfig_ && overrideEthIntfConfig_->intfId() == intfId) return overrideEthIntfConfig_;
+  overrideEthIntfConfig_ = Interface::EthPhyIntfConfig::EthPhyIntfConfigIs(intfId);
+  overrideEthIntfConfig_->parentIs(this);
+  overrideEthIntfConfig_->parentAttrIdIs(SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID);
+  notify(SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID, [](NotifieeConst& n) { n.onOverrideEthIntfConfig(); });
+  return overrideEthIntfConfig_;
+}
+
+void PhyConfig::overrideEthIntfConfigDel() {
+  if (!overrideEthIntfConfig_) return;
+  overrideEthIntfConfig_->parentIs(nullptr);
+  overrideEthIntfConfig_ = nullptr;
+  notify(-SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID, [](NotifieeConst& n) { n.onOverrideEthIntfConfig(); });
+}
+
+void PhyConfig::isNondestructingIs(bool v) {
+  if (isNondestructing() == v) return;
+  Zok::PtrInterface::isNondestructingIs(v);
+  notify(6, [](NotifieeConst& n) { n.onIsNondestructing(); });
+}
+
+void PhyConfig::zeroReferencesIs(bool) {
+  notify(5, [](NotifieeConst& n) { n.onZeroReferences(); });
+}
+
+Zok::String8 PhyConfig::attributeString(Zok::AttributeId id) const {
+  switch (id) {
+#define SIBLINGS_NAME(id, name, Cap, kind, Type) \
+  case id: return #name;
+    SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_NAME)
+#undef SIBLINGS_NAME
+    case SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID: return "overrideEthIntfConfig";
+    default: return Zok::Entity::attributeString(id);
+  }
+}
+
+Zok::ZokType* PhyConfig::_fwkType() {
+  static Zok::ZokType* const t = [] {
+    Zok::ZokType* type = Siblings::newEntityType("PhyConfig", "Hardware::Phy::PhyConfig");
+    Siblings::attributeIs(type, "isNondestructing", Zok::Builtin<bool>::_fwkType(), 6);
+#define SIBLINGS_ATTR(id, name, Cap, kind, Type) \
+  Siblings::attributeIs(type, #name, Siblings::ValueType<Type>::get(), id);
+    SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_ATTR)
+#undef SIBLINGS_ATTR
+    Siblings::attributeIs(type, "overrideEthIntfConfig", Interface::EthPhyIntfConfig::_fwkType(),
+                          SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID);
+    return type;
+  }();
+  return t;
+}
+
+}  // namespace Phy
+}  // namespace Hardware

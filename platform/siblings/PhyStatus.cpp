@@ -1,0 +1,109 @@
+#include "siblings/PhyStatus.h"
+
+#include "zok/ZokAttr.h"
+
+namespace Hardware {
+namespace Phy {
+
+SIBLINGS_ENUM_INFO(PhyState, "Hardware::Phy::PhyStatus::PhyState", SIBLINGS_PHY_STATE)
+
+PhyStatus::PhyState PhyStatus::PhyStateInstance(unsigned v) { return PhyState(Siblings::enumInstance(PhyStateInfo, v)); }
+Zok::String8 stringValue(PhyStatus::PhyState v) { return Siblings::enumString(PhyStateInfo, v); }
+Zok::ZokType* _fwkType_PhyState() {
+  static Zok::ZokType* const t = Siblings::newEnumType(PhyStateInfo);
+  return t;
+}
+
+#define SIBLINGS_INIT(id, name, Cap, kind, Type) , name##_()
+
+PhyStatus::PhyStatus(Zok::Name name, MdioClause mdioClause, Zok::Ptr<PhyConfig> const& phyConfig,
+                     Zok::Ptr<Interface::EthPhyIntfStatus> const& ethIntfStatus)
+    : Zok::Entity(name),
+      mdioClause_(mdioClause),
+      phyConfig_(phyConfig),
+      ethIntfStatus_(ethIntfStatus) SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_INIT) {}
+
+#undef SIBLINGS_INIT
+
+PhyStatus::~PhyStatus() {
+#define SIBLINGS_ORPHAN(id, name, Cap, Type) \
+  if (name##_) name##_->parentIs(nullptr);
+  SIBLINGS_PHY_STATUS_DEBUG_STATES(SIBLINGS_ORPHAN)
+#undef SIBLINGS_ORPHAN
+}
+
+template <class Call>
+void PhyStatus::notify(Zok::AttributeId id, Call const& call) {
+  Siblings::notify<NotifieeConst>(notifiees_.list(), id, call);
+}
+
+#define SIBLINGS_SETTER(id, name, Cap, kind, Type)     \
+  void PhyStatus::name##Is(Type const& v) {             \
+    if (name##_ == v) return;                           \
+    name##_ = v;                                        \
+    notify(id, [](NotifieeConst& n) { n.on##Cap(); }); \
+  }
+SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_SETTER)
+#undef SIBLINGS_SETTER
+
+#define SIBLINGS_DEBUG_STATE(id, attr, Cap, Type)                  \
+  Zok::Ptr<Type> PhyStatus::attr##Is(Zok::Name const& key) {        \
+    if (attr##_ && attr##_->name() == key) return attr##_;          \
+    if (attr##_) attr##_->parentIs(nullptr);                        \
+    attr##_ = Siblings::created(new Type(key));                     \
+    attr##_->parentIs(this);                                        \
+    attr##_->parentAttrIdIs(id);                                    \
+    notify(id, [](NotifieeConst& n) { n.on##Cap(); });             \
+    return attr##_;                                                 \
+  }                                                                 \
+  void PhyStatus::attr##Del() {                                     \
+    if (!attr##_) return;                                           \
+    attr##_->parentIs(nullptr);                                     \
+    attr##_ = nullptr;                                              \
+    notify(-(id), [](NotifieeConst& n) { n.on##Cap(); });          \
+  }
+SIBLINGS_PHY_STATUS_DEBUG_STATES(SIBLINGS_DEBUG_STATE)
+#undef SIBLINGS_DEBUG_STATE
+
+void PhyStatus::isNondestructingIs(bool v) {
+  if (isNondestructing() == v) return;
+  Zok::PtrInterface::isNondestructingIs(v);
+  notify(6, [](NotifieeConst& n) { n.onIsNondestructing(); });
+}
+
+void PhyStatus::zeroReferencesIs(bool) {
+  notify(5, [](NotifieeConst& n) { n.onZeroReferences(); });
+}
+
+Zok::String8 PhyStatus::attributeString(Zok::AttributeId id) const {
+  switch (id) {
+#define SIBLINGS_NAME(id, name, Cap, kind, Type) \
+  case id: return #name;
+    SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_NAME)
+#undef SIBLINGS_NAME
+#define SIBLINGS_NAME(id, name, Cap, Type) \
+  case id: return #name;
+    SIBLINGS_PHY_STATUS_DEBUG_STATES(SIBLINGS_NAME)
+#undef SIBLINGS_NAME
+    default: return Zok::Entity::attributeString(id);
+  }
+}
+
+Zok::ZokType* PhyStatus::_fwkType() {
+  static Zok::ZokType* const t = [] {
+    Zok::ZokType* type = Siblings::newEntityType("PhyStatus", "Hardware::Phy::PhyStatus");
+    Siblings::attributeIs(type, "isNondestructing", Zok::Builtin<bool>::_fwkType(), 6);
+#define SIBLINGS_ATTR(id, name, Cap, kind, Type) \
+  Siblings::attributeIs(type, #name, Siblings::ValueType<Type>::get(), id);
+    SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_ATTR)
+#undef SIBLINGS_ATTR
+#define SIBLINGS_ATTR(id, name, Cap, Type) Siblings::attributeIs(type, #name, Type::_fwkType(), id);
+    SIBLINGS_PHY_STATUS_DEBUG_STATES(SIBLINGS_ATTR)
+#undef SIBLINGS_ATTR
+    return type;
+  }();
+  return t;
+}
+
+}  // namespace Phy
+}  // namespace Hardware

@@ -1,0 +1,78 @@
+#include "zok/Entity.h"
+
+#include "zok/AttrLog.h"
+#include "zok/Exception.h"
+#include "zok/Text.h"
+#include "zok/ZokType.h"
+
+namespace Zok {
+
+Entity::Entity(Name const& name) : name_(name), parent_(nullptr), parentAttrId_(0) {}
+
+Entity::~Entity() {}
+
+void Entity::isNondestructingIs(bool v) { PtrInterface::isNondestructingIs(v); }
+
+void Entity::zeroReferencesIs(bool) {}
+
+void Entity::onLastReference() const { const_cast<Entity*>(this)->zeroReferencesIs(true); }
+
+ZokType* Entity::fwkType() const { return _fwkType(); }
+
+String8 Entity::attributeString(AttributeId id) const {
+  switch (id) {
+    case 5: return "zeroReferences";
+    case 6: return "isNondestructing";
+    default: return format("attribute %d", static_cast<int>(id));
+  }
+}
+
+String8 Entity::fullName() const {
+  String8 s = name_.string();
+  for (Entity const* p = parent_; p; p = p->parent_) s = p->name_.string() + "/" + s;
+  return s;
+}
+
+Ptr<Entity::ZokNboAttrLogSa const> Entity::zokNboAttrLogSa(Ptr<NboAttrLog::Out const> const&) const {
+  return Ptr<ZokNboAttrLogSa const>();
+}
+bool Entity::zokHasAttrLogInterface() const { return false; }
+Ptr<Entity::ZokNboAttrLogSa> Entity::zokNboAttrLogSa(Ptr<NboAttrLog::Out const> const&) {
+  return Ptr<ZokNboAttrLogSa>();
+}
+Ptr<Entity::ZokNboAttrLogSa> Entity::zokNboAttrLogSaForMsgChannel(Ptr<ZokNboAttrLogSa> const&) const {
+  return Ptr<ZokNboAttrLogSa>();
+}
+ValidPtr<Entity::ZokNboAttrLogSa> Entity::zokNboAttrLogSaIs(BitSet, unsigned, Ptr<NboAttrLog::Out> const&,
+                                                            PtrInterface*) {
+  throwInternalException("entity has no attribute-log interface");
+}
+Ptr<Entity::ZokNboAttrLogSa> Entity::zokNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const&) {
+  return Ptr<ZokNboAttrLogSa>();
+}
+
+ZokType* Entity::_fwkType() {
+  static ZokType* t = [] {
+    ZokType* type = new ZokType(Name("Entity"), nullptr, nullptr, ZokType::ZokTypeFlags::zokEmpty());
+    type->isNondestructingIs(true);
+    type->isEntityIs(true);
+    ZokType::typeNodeIs(type, Name("Zok::Entity"));
+    return type;
+  }();
+  return t;
+}
+
+void Entity::NotifieeConst::isRegisteredNotifieeIs(bool v) const {
+  PtrInterface::NotifieeConst::isRegisteredNotifieeIs(v);
+}
+
+Name Entity::NotifieeConst::name() const {
+  Entity const* e = dynamic_cast<Entity const*>(zokRawNotifier());
+  return e ? e->name() : Name();
+}
+
+void Entity::NotifieeConst::notifierIs(Ptr<PtrInterface const> const& n) {
+  PtrInterface::NotifieeConst::notifierIs(n);
+}
+
+}  // namespace Zok

@@ -1,0 +1,80 @@
+// Entities: named, counted model objects with a parent, and the base of
+// their notifiees.
+#pragma once
+
+#include "zok/Notifiee.h"
+#include "zok/String8.h"
+
+namespace Zok {
+
+class Entity : public PtrInterface {
+ public:
+  class NotifieeConst;
+  class Notifiee;
+  class ZokNboAttrLogSa;
+  typedef PtrInterface::NotifieeConst::Zok_BitSet BitSet;
+
+  explicit Entity(Name const& name);
+
+  virtual void isNondestructingIs(bool v);
+  virtual void zeroReferencesIs(bool v);
+  virtual ZokType* fwkType() const;
+  ~Entity() override;
+  // The name of one of the entity's attributes; for ids a type does not know,
+  // "attribute <id>".
+  virtual String8 attributeString(AttributeId id) const;
+  virtual void zokNotifieeAdapterIs(PtrInterface::NotifieeConst*) {}
+  virtual void handleParent(Entity*) {}
+
+  // Attribute-log hooks: find, create and delete the entity's state adapter.
+  virtual Ptr<ZokNboAttrLogSa const> zokNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const;
+  virtual bool zokHasAttrLogInterface() const;
+  virtual Ptr<ZokNboAttrLogSa> zokNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out);
+  virtual Ptr<ZokNboAttrLogSa> zokNboAttrLogSaForMsgChannel(Ptr<ZokNboAttrLogSa> const& sa) const;
+  virtual ValidPtr<ZokNboAttrLogSa> zokNboAttrLogSaIs(BitSet flags, unsigned n,
+                                                      Ptr<NboAttrLog::Out> const& out,
+                                                      PtrInterface* context);
+  virtual Ptr<ZokNboAttrLogSa> zokNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out);
+
+  virtual Name name() const { return name_; }
+  // The names from the root down to this entity, joined by '/'.
+  String8 fullName() const;
+
+  Entity* parent() const { return parent_; }
+  void parentIs(Entity* p) { parent_ = p; }
+  AttributeId parentAttrId() const { return parentAttrId_; }
+  void parentAttrIdIs(AttributeId id) { parentAttrId_ = id; }
+
+  static ZokType* _fwkType();
+
+ protected:
+  void onLastReference() const override;
+
+ private:
+  Name name_;
+  Entity* parent_;
+  AttributeId parentAttrId_;
+};
+
+class Entity::NotifieeConst : public PtrInterface::NotifieeConst {
+ public:
+  NotifieeConst() {}
+  void isRegisteredNotifieeIs(bool v) const override;
+  virtual Name name() const;
+  void notifierIs(Ptr<PtrInterface const> const& n) override;
+  virtual void onParent() {}
+  virtual void onVersion() {}
+};
+
+class Entity::Notifiee : public Entity::NotifieeConst {
+ public:
+  Notifiee() {}
+};
+
+// A directory of the framework. None of the module's directories is one.
+class Dir : public Entity {
+ public:
+  explicit Dir(Name const& name) : Entity(name) {}
+};
+
+}  // namespace Zok

@@ -1,0 +1,73 @@
+// Intrusively counted objects.
+//
+// Every counted object starts with one reference, the creation reference:
+// a creator wraps the new object in a Ptr (count 2) and then drops the
+// creation reference, so that the caller's Ptr is the only owner.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "zok/Forward.h"
+
+namespace Zok {
+
+// The framework's allocator for counted objects. It keeps a count of live
+// allocations so that tests can see leaks and double frees of counted objects.
+class VFPtrInterface {
+ public:
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
+
+  // Counts change atomically only while this switch is on.
+  static bool enableThreadSafePointers;
+
+  static long liveObjects();
+};
+
+class PtrInterface : public VFPtrInterface {
+ public:
+  class NotifieeConst;
+
+  PtrInterface() : refs_(1), flags_(0) {}
+  PtrInterface(PtrInterface const&) : refs_(1), flags_(0) {}
+  PtrInterface& operator=(PtrInterface const&) { return *this; }
+  virtual ~PtrInterface();
+
+  void referencesInc(unsigned n = 1) const;
+  // At zero an object is destroyed, unless it is non-destructing; an object
+  // already being destroyed is never destroyed again, even when a pointer
+  // taken to it during its destruction is released.
+  void referencesDec(unsigned n = 1) const;
+  unsigned references() const;
+
+  bool isNondestructing() const { return flags_ & nondestructingFlag; }
+  void isNondestructingIs(bool v) { setFlag(nondestructingFlag, v); }
+  bool zokMarkedForDeletion() const { return flags_ & markedForDeletionFlag; }
+  void zokMarkedForDeletionIs(bool v) const { setFlag(markedForDeletionFlag, v); }
+  bool hasNotificationActive() const { return flags_ & notificationActiveFlag; }
+  bool isDestroying() const { return flags_ & destroyingFlag; }
+
+  static ZokType* _fwkType();
+
+ protected:
+  void hasNotificationActiveFlagIs(bool v) const { setFlag(notificationActiveFlag, v); }
+  // Called when the count reaches zero on a non-destructing object.
+  virtual void onLastReference() const {}
+
+ private:
+  enum : std::uint32_t {
+    nondestructingFlag = 1u << 0,
+    markedForDeletionFlag = 1u << 1,
+    notificationActiveFlag = 1u << 2,
+    destroyingFlag = 1u << 3,
+  };
+  void setFlag(std::uint32_t f, bool v) const {
+    if (v) flags_ |= f; else flags_ &= ~f;
+  }
+
+  mutable std::uint32_t refs_;
+  mutable std::uint32_t flags_;
+};
+
+}  // namespace Zok
