@@ -1,5 +1,6 @@
 // A short tour of the module: its nine types bound to their names, what the
-// registration told the introspection registry, and the enum's conversions.
+// registration told the introspection registry, the enum's conversions, and
+// entities in their directories telling a reactor about their changes.
 #include <iostream>
 
 #include "model/AradManagedPhy.h"
@@ -61,11 +62,74 @@ void showEnum() {
             << int(AradPhyConfigVersionConstants::max()) << "\n";
 }
 
+// Prints every change it hears of.
+class Printer : public AradPhyStatus::Notifiee {
+ public:
+  void onLaneStatus(unsigned char lane) override {
+    Zok::Ptr<AradPhyLaneStatus> l = zokRawNotifier()->laneStatus(lane);
+    std::cout << "  heard: " << name() << " lane " << int(lane) << (l ? " added" : " removed") << "\n";
+  }
+  void onPllRange() override { std::cout << "  heard: " << name() << " pllRange " << notifier()->pllRange() << "\n"; }
+  void onPhyState() override {
+    std::cout << "  heard: " << name() << " phyState " << stringValue(notifier()->phyState()) << "\n";
+  }
+};
+
+class DirPrinter : public AradPhyConfigDir::Notifiee {
+ public:
+  void onPhyConfig(Zok::Name n) override {
+    std::cout << "  heard: " << name() << " " << n << (notifier()->phyConfig(n) ? " created" : " deleted") << "\n";
+  }
+};
+
+template <class T>
+Zok::Ptr<T> made(T* p) {
+  Zok::Ptr<T> owner(p);
+  p->referencesDec(1);
+  return owner;
+}
+
+void showEntities() {
+  std::cout << "Entities:\n";
+  Zok::Ptr<AradPhyConfigDir> configs = aradPhyConfigDirFactory(Zok::Name("configs"));
+  Zok::Ptr<DirPrinter> dirPrinter = made(new DirPrinter);
+  dirPrinter->notifierIs(configs);
+  dirPrinter->isRegisteredNotifieeIs(true);
+  Zok::Ptr<MdioUbex::UbexDesc> ubex = MdioUbex::UbexDesc::UbexDescIs(Zok::Name("mdio0"));
+  Zok::Ptr<AradPhyConfig> config = configs->phyConfigIs(Zok::Name("et1"), ubex, "bcm", "1.2");
+  config->managedPhyIs(bcm84328);
+  try {
+    configs->phyConfigIs(Zok::Name("et1"), ubex, "other", "1.2");
+  } catch (Zok::NameInUseException const& e) {
+    std::cout << "  refused: " << e.what() << "\n";
+  }
+
+  Zok::Ptr<AradPhyStatusDir> statuses = aradPhyStatusDirFactory(Zok::Name("statuses"));
+  Zok::Ptr<AradPhyStatus> status = statuses->phyStatusIs(Zok::Name("et1"), Hardware::Phy::mdioClause45, config,
+                                                         Zok::Ptr<Interface::EthPhyIntfStatus>());
+  Zok::Ptr<Printer> printer = made(new Printer);
+  printer->notifierIs(status);
+  printer->isRegisteredNotifieeIs(true);
+  for (unsigned char lane = 0; lane < 4; ++lane) status->laneStatusIs(lane)->txMainIs(40 + lane);
+  status->pllRangeIs(3);
+  status->pllRangeIs(3);  // unchanged: nobody hears of it
+  status->phyStateIs(Hardware::Phy::PhyStatus::phyStateUp);
+  std::cout << "  " << status->name() << " has " << status->laneStatusColl().members()
+            << " lanes, configuration version " << status->phyConfigVersion() << "\n";
+
+  Zok::Ptr<AradPhyStatusPtrDir> refs = aradPhyStatusPtrDirFactory(Zok::Name("refs"));
+  refs->phyStatusIs(status);
+  std::cout << "  pointer directory refers to " << refs->phyStatus(Zok::Name("et1"))->fullName() << "\n";
+  status->laneStatusDel(3);
+  configs->phyConfigDel(Zok::Name("et1"));
+}
+
 }  // namespace
 
 int main() {
   showTypes();
   showRegistration();
   showEnum();
+  showEntities();
   return 0;
 }
