@@ -1,0 +1,218 @@
+// What notification and directories cost, each beside the plain C++ that
+// does the same work: a vector of observers, an unordered_map.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/AradPhyConfigDir.h"
+#include "model/AradPhyLaneStatus.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+volatile std::uintptr_t sink;
+
+template <class F>
+double elapsedNs(F const& f) {
+  Clock::time_point t0 = Clock::now();
+  f();
+  return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+}
+
+// ns per operation, the best of three runs. A run repeats `round`, which does
+// `ops` operations and returns the ns of its timed part, until 50 ms are timed.
+template <class Round>
+double nsPerOp(long ops, Round const& round) {
+  double best = 1e300;
+  for (int run = 0; run < 3; ++run) {
+    double ns = 0;
+    long done = 0;
+    while (ns < 5e7) {
+      ns += round();
+      done += ops;
+    }
+    best = std::min(best, ns / done);
+  }
+  return best;
+}
+
+// --- Notification ---------------------------------------------------------
+
+struct Observer {
+  virtual ~Observer() {}
+  virtual void onTxMain() = 0;
+};
+
+struct CountingObserver : Observer {
+  long changes = 0;
+  void onTxMain() override { ++changes; }
+};
+
+// The baseline subject. Out of line, as the module's mutator is.
+struct PlainLane {
+  std::vector<Observer*> observers;
+  int txMain() const { return txMain_; }
+  __attribute__((noinline)) void txMainIs(int v) {
+    if (txMain_ == v) return;
+    txMain_ = v;
+    for (Observer* o : observers) o->onTxMain();
+  }
+
+ private:
+  int txMain_ = 0;
+};
+
+struct LaneReactor : Corvane::AradPhyLaneStatus::Notifiee {
+  long changes = 0;
+  void onTxMain() override { ++changes; }
+};
+
+long const mutatorOps = 10000;
+
+// Alternates two values, so that every call is a change, unless `same`.
+template <class Lane>
+double mutatorNs(Lane& lane, bool same) {
+  return nsPerOp(mutatorOps, [&] {
+    int base = lane.txMain();
+    return elapsedNs([&] {
+      for (long i = 0; i < mutatorOps; ++i) lane.txMainIs(same ? base : base + 1 + (i & 1));
+    });
+  });
+}
+
+void benchNotification() {
+  std::printf("Mutator AradPhyLaneStatus::txMainIs, ns per call\n");
+  std::printf("%-22s %10s %20s\n", "notifiees", "Zok", "vector<Observer*>");
+  for (unsigned count : {0u, 1u, 4u, 16u}) {
+    Zok::Ptr<Corvane::AradPhyLaneStatus> lane = Corvane::AradPhyLaneStatus::AradPhyLaneStatusIs(0);
+    std::vector<Zok::Ptr<LaneReactor>> reactors;
+    for (unsigned i = 0; i < count; ++i) {
+      Zok::Ptr<LaneReactor> r(new LaneReactor);
+      r->referencesDec(1);
+      r->notifierIs(lane);
+      r->isRegisteredNotifieeIs(true);
+      reactors.push_back(r);
+    }
+    PlainLane plain;
+    std::vector<CountingObserver> observers(count);
+    for (CountingObserver& o : observers) plain.observers.push_back(&o);
+
+    std::printf("%-22u %10.1f %20.1f\n", count, mutatorNs(*lane, false), mutatorNs(plain, false));
+    if (count == 16) {
+      std::printf("%-22s %10.1f %20.1f\n", "16, value unchanged", mutatorNs(*lane, true), mutatorNs(plain, true));
+    }
+    for (auto const& r : reactors) sink = sink + r->changes;
+    for (auto const& o : observers) sink = sink + o.changes;
+  }
+}
+
+// --- Directories ----------------------------------------------------------
+
+struct PlainConfig {
+  std::string name, api, minBlobVersion;
+};
+typedef std::unordered_map<std::string, std::unique_ptr<PlainConfig>> PlainDir;
+
+Zok::Ptr<MdioUbex::UbexDesc> const noUbex;
+Zok::String8 const api("api");
+Zok::String8 const minBlob("1.0");
+
+// Finds or inserts, refusing other arguments as the directory does.
+PlainConfig* plainConfigIs(PlainDir& dir, std::string const& name, std::string const& a, std::string const& v) {
+  auto it = dir.find(name);
+  if (it == dir.end()) {
+    return dir.emplace(name, std::unique_ptr<PlainConfig>(new PlainConfig{name, a, v})).first->second.get();
+  }
+  if (it->second->api != a || it->second->minBlobVersion != v) throw std::runtime_error("name in use: " + name);
+  return it->second.get();
+}
+
+void benchDirectories() {
+  std::printf("\nDirectory AradPhyConfigDir, ns per element\n");
+  std::printf("%-8s %18s %18s %18s\n", "", "lookup", "find-or-create", "create");
+  std::printf("%-8s %8s %9s %8s %9s %8s %9s\n", "size", "Zok", "map", "Zok", "map", "Zok", "map");
+  std::mt19937 random(1);
+  for (long size : {10L, 1000L, 100000L}) {
+    std::vector<Zok::Name> names;
+    std::vector<std::string> keys;
+    for (long i = 0; i < size; ++i) {
+      keys.push_back("phy" + std::to_string(i));
+      names.push_back(Zok::Name(keys.back().c_str()));
+    }
+    // Both walk the names in the same shuffled order.
+    std::vector<long> order(size);
+    for (long i = 0; i < size; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    long const reps = std::max(1L, 10000 / size);
+    long const ops = reps * size;
+
+    auto fillZok = [&](Corvane::AradPhyConfigDir& d) {
+      for (long i : order) d.phyConfigIs(names[i], noUbex, api, minBlob);
+    };
+    auto fillMap = [&](PlainDir& d) {
+      for (long i : order) plainConfigIs(d, keys[i], api.str(), minBlob.str());
+    };
+    Zok::Ptr<Corvane::AradPhyConfigDir> dir = Corvane::AradPhyConfigDir::AradPhyConfigDirIs("dir");
+    PlainDir map;
+    fillZok(*dir);
+    fillMap(map);
+
+    auto timed = [&](auto const& body) {
+      return [&, body] {
+        return elapsedNs([&] {
+          std::uintptr_t acc = 0;
+          for (long r = 0; r < reps; ++r)
+            for (long i : order) acc += body(i);
+          sink = acc;
+        });
+      };
+    };
+    double lookupZok = nsPerOp(ops, timed([&](long i) {
+      return reinterpret_cast<std::uintptr_t>(dir->phyConfig(names[i]).ptr());
+    }));
+    double lookupMap = nsPerOp(ops, timed([&](long i) {
+      return reinterpret_cast<std::uintptr_t>(map.find(keys[i])->second.get());
+    }));
+    double findZok = nsPerOp(ops, timed([&](long i) {
+      return reinterpret_cast<std::uintptr_t>(dir->phyConfigIs(names[i], noUbex, api, minBlob).ptr());
+    }));
+    double findMap = nsPerOp(ops, timed([&](long i) {
+      return reinterpret_cast<std::uintptr_t>(plainConfigIs(map, keys[i], api.str(), minBlob.str()));
+    }));
+    // Fills `reps` empty directories; building and destroying them is not timed.
+    double createZok = nsPerOp(ops, [&] {
+      std::vector<Zok::Ptr<Corvane::AradPhyConfigDir>> dirs;
+      for (long r = 0; r < reps; ++r) dirs.push_back(Corvane::AradPhyConfigDir::AradPhyConfigDirIs("dir"));
+      return elapsedNs([&] {
+        for (auto const& d : dirs) fillZok(*d);
+      });
+    });
+    double createMap = nsPerOp(ops, [&] {
+      std::vector<PlainDir> maps(reps);
+      return elapsedNs([&] {
+        for (PlainDir& m : maps) fillMap(m);
+      });
+    });
+    std::printf("%-8ld %8.1f %9.1f %8.1f %9.1f %8.1f %9.1f\n", size, lookupZok, lookupMap, findZok, findMap,
+                createZok, createMap);
+    if (dir->phyConfigColl().members() != static_cast<unsigned>(size) || map.size() != static_cast<size_t>(size)) {
+      std::printf("  (directory changed size: %u elements)\n", dir->phyConfigColl().members());
+    }
+  }
+}
+
+}  // namespace
+
+int main() {
+  benchNotification();
+  benchDirectories();
+  return 0;
+}
