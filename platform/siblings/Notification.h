@@ -129,3 +129,30 @@ class ListNotifiee : public Zok::Entity::NotifieeConst {
 };
 
 }  // namespace Siblings
+
+// The notifiee-list members of a sibling entity type whose notifiee class is
+// its nested NotifieeConst, with the notification of the framework
+// attributes isNondestructing (6) and zeroReferences (5). Used in the class
+// body; ends in the private section.
+#define SIBLINGS_NOTIFIEE_LIST()                                                                  \
+ public:                                                                                          \
+  unsigned notifiees() const { return notifiees_.list().members(); }                              \
+  Zok::ListRaw<NotifieeConst>::IteratorConst notifieeIterator() const { return notifiees_.list().iterator(); } \
+  Zok::ListRaw<NotifieeConst> const& notifieeList() const { return notifiees_.list(); }           \
+  void newNotifiee(NotifieeConst* n) const { notifiees_.newNotifiee(n); }                         \
+  void deleteNotifiee(NotifieeConst* n) const { notifiees_.deleteNotifiee(n); }                   \
+  void isNondestructingIs(bool v) override {                                                      \
+    if (isNondestructing() == v) return;                                                          \
+    Zok::PtrInterface::isNondestructingIs(v);                                                     \
+    notify(6, [](auto& n) { n.onIsNondestructing(); });                                           \
+  }                                                                                               \
+  void zeroReferencesIs(bool) override {                                                          \
+    notify(5, [](auto& n) { n.onZeroReferences(); });                                             \
+  }                                                                                               \
+                                                                                                  \
+ private:                                                                                         \
+  template <class Call>                                                                           \
+  void notify(Zok::AttributeId id, Call const& call) {                                            \
+    Siblings::notify<NotifieeConst>(notifiees_.list(), id, call);                                 \
+  }                                                                                               \
+  Siblings::NotifieeList<NotifieeConst> notifiees_;

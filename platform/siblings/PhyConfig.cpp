@@ -18,11 +18,6 @@ PhyConfig::PhyConfig(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDes
 
 PhyConfig::~PhyConfig() {}
 
-template <class Call>
-void PhyConfig::notify(Zok::AttributeId id, Call const& call) {
-  Siblings::notify<NotifieeConst>(notifiees_.list(), id, call);
-}
-
 #define SIBLINGS_SETTER(id, name, Cap, kind, Type)                             \
   void PhyConfig::name##Is(Type const& v) {                                     \
     if (name##_ == v) return;                                                   \
@@ -46,16 +41,6 @@ void PhyConfig::overrideEthIntfConfigDel() {
   overrideEthIntfConfig_->parentIs(nullptr);
   overrideEthIntfConfig_ = nullptr;
   notify(-SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID, [](NotifieeConst& n) { n.onOverrideEthIntfConfig(); });
-}
-
-void PhyConfig::isNondestructingIs(bool v) {
-  if (isNondestructing() == v) return;
-  Zok::PtrInterface::isNondestructingIs(v);
-  notify(6, [](NotifieeConst& n) { n.onIsNondestructing(); });
-}
-
-void PhyConfig::zeroReferencesIs(bool) {
-  notify(5, [](NotifieeConst& n) { n.onZeroReferences(); });
 }
 
 Zok::String8 PhyConfig::attributeString(Zok::AttributeId id) const {

@@ -73,24 +73,12 @@ class PhyConfig : public Zok::Entity {
   virtual Zok::Ptr<Interface::EthPhyIntfConfig> overrideEthIntfConfigIs(Dovex::IntfId intfId);
   virtual void overrideEthIntfConfigDel();
 
-  unsigned notifiees() const { return notifiees_.list().members(); }
-  Zok::ListRaw<NotifieeConst>::IteratorConst notifieeIterator() const { return notifiees_.list().iterator(); }
-  Zok::ListRaw<NotifieeConst> const& notifieeList() const { return notifiees_.list(); }
-  void newNotifiee(NotifieeConst* n) const { notifiees_.newNotifiee(n); }
-  void deleteNotifiee(NotifieeConst* n) const { notifiees_.deleteNotifiee(n); }
-
-  void isNondestructingIs(bool v) override;
-  void zeroReferencesIs(bool v) override;
   Zok::ZokType* fwkType() const override { return _fwkType(); }
   Zok::String8 attributeString(Zok::AttributeId id) const override;
 
   static Zok::ZokType* _fwkType();
 
- private:
-  template <class Call>
-  void notify(Zok::AttributeId id, Call const& call);
-
-  Siblings::NotifieeList<NotifieeConst> notifiees_;
+  SIBLINGS_NOTIFIEE_LIST()
   Zok::Ptr<MdioUbex::UbexDesc> const ubexDesc_;
   Zok::String8 const api_;
   Zok::String8 const minBlobVersion_;

@@ -32,11 +32,6 @@ PhyStatus::~PhyStatus() {
 #undef SIBLINGS_ORPHAN
 }
 
-template <class Call>
-void PhyStatus::notify(Zok::AttributeId id, Call const& call) {
-  Siblings::notify<NotifieeConst>(notifiees_.list(), id, call);
-}
-
 #define SIBLINGS_SETTER(id, name, Cap, kind, Type)     \
   void PhyStatus::name##Is(Type const& v) {             \
     if (name##_ == v) return;                           \
@@ -64,16 +59,6 @@ SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_SETTER)
   }
 SIBLINGS_PHY_STATUS_DEBUG_STATES(SIBLINGS_DEBUG_STATE)
 #undef SIBLINGS_DEBUG_STATE
-
-void PhyStatus::isNondestructingIs(bool v) {
-  if (isNondestructing() == v) return;
-  Zok::PtrInterface::isNondestructingIs(v);
-  notify(6, [](NotifieeConst& n) { n.onIsNondestructing(); });
-}
-
-void PhyStatus::zeroReferencesIs(bool) {
-  notify(5, [](NotifieeConst& n) { n.onZeroReferences(); });
-}
 
 Zok::String8 PhyStatus::attributeString(Zok::AttributeId id) const {
   switch (id) {

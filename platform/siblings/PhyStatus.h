@@ -135,24 +135,12 @@ class PhyStatus : public Zok::Entity {
   SIBLINGS_PHY_STATUS_DEBUG_STATES(SIBLINGS_DEBUG_STATE)
 #undef SIBLINGS_DEBUG_STATE
 
-  unsigned notifiees() const { return notifiees_.list().members(); }
-  Zok::ListRaw<NotifieeConst>::IteratorConst notifieeIterator() const { return notifiees_.list().iterator(); }
-  Zok::ListRaw<NotifieeConst> const& notifieeList() const { return notifiees_.list(); }
-  void newNotifiee(NotifieeConst* n) const { notifiees_.newNotifiee(n); }
-  void deleteNotifiee(NotifieeConst* n) const { notifiees_.deleteNotifiee(n); }
-
-  void isNondestructingIs(bool v) override;
-  void zeroReferencesIs(bool v) override;
   Zok::ZokType* fwkType() const override { return _fwkType(); }
   Zok::String8 attributeString(Zok::AttributeId id) const override;
 
   static Zok::ZokType* _fwkType();
 
- private:
-  template <class Call>
-  void notify(Zok::AttributeId id, Call const& call);
-
-  Siblings::NotifieeList<NotifieeConst> notifiees_;
+  SIBLINGS_NOTIFIEE_LIST()
   MdioClause const mdioClause_;
   Zok::Ptr<PhyConfig> const phyConfig_;
   Zok::Ptr<Interface::EthPhyIntfStatus> const ethIntfStatus_;
