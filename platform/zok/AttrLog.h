@@ -1,21 +1,13 @@
-// The attribute log: output and input streams and the state adapters that
-// copy entities to peers.
+// The attribute log: output and input streams, the demultiplexer, flow-outs
+// and flow-ins, the message channel and the state adapters that copy
+// entities to peers.
 #pragma once
 
+#include "zok/AttrLogMsgChannel.h"
+#include "zok/AttrLogStream.h"
 #include "zok/Entity.h"
-
-namespace Zok {
-
-namespace NboAttrLog {
-class Out : public PtrInterface {};
-class In : public PtrInterface {};
-}  // namespace NboAttrLog
-
-class StreamAdapter : public PtrInterface::NotifieeConst {
- public:
-  bool isStreamAdapter() const override { return true; }
-};
-
-class Entity::ZokNboAttrLogSa : public StreamAdapter {};
-
-}  // namespace Zok
+#include "zok/EntityId.h"
+#include "zok/NboAttrLog.h"
+#include "zok/NboAttrLogDemuxer.h"
+#include "zok/NboAttrLogFlow.h"
+#include "zok/StreamAdapter.h"

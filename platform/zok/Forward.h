@@ -24,6 +24,19 @@ class GenericIf;
 class ActivityConfig;
 class ActivitySm;
 class EntityId;
+class TypeId;
+class String8Iterator;
+class StreamAdapter;
+class MsgChannel;
+
+namespace ByteConnection {
+class In;
+}  // namespace ByteConnection
+
+namespace Connection {
+class Out;
+class In;
+}  // namespace Connection
 
 namespace NboAttrLog {
 class Out;

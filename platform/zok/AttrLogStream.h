@@ -1,0 +1,257 @@
+// The byte streams under the attribute log: an output that frames messages
+// into a buffer with a capacity, and an input that reads them back from a
+// ring buffer. Every number goes out in network byte order (big-endian).
+// docs/attrlog-format.md gives the bytes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "zok/EntityId.h"
+#include "zok/Ptr.h"
+#include "zok/String8.h"
+
+namespace Zok {
+
+// A type named on the wire by its qualified name.
+class TypeId {
+ public:
+  TypeId() {}
+  explicit TypeId(String8 const& qualifiedName) : name_(qualifiedName) {}
+  String8 const& name() const { return name_; }
+  bool operator==(TypeId const& o) const { return name_ == o.name_; }
+  bool operator!=(TypeId const& o) const { return name_ != o.name_; }
+
+ private:
+  String8 name_;
+};
+
+// A string being received in pieces: the text so far and, as its key, the
+// number of bytes still to come (0 once the string is complete).
+class String8Iterator {
+ public:
+  String8Iterator() : key_(0) {}
+  String8 const& string() const { return s_; }
+  operator String8 const&() const { return s_; }
+  std::size_t length() const { return s_.length(); }
+  std::uint64_t key() const { return key_; }
+  void keyIs(std::uint64_t k) { key_ = k; }
+  void append(char const* p, std::size_t n) { s_ += String8(p, n); }
+
+ private:
+  String8 s_;
+  std::uint64_t key_;
+};
+
+namespace ByteConnection {
+
+// The receiving end of a byte stream: a ring buffer of fixed size that the
+// peer's output fills and the readers empty. Positions are absolute byte
+// counts since the stream began; readPtr() maps them into the ring.
+class In : public PtrInterface {
+ public:
+  explicit In(unsigned capacity);
+  ~In() override;
+
+  unsigned capacity() const { return static_cast<unsigned>(ring_.size()); }
+  // Unread bytes up to the innermost reading limit.
+  unsigned readableBytes() const;
+  // Unread bytes, whatever the limits.
+  unsigned bufferedBytes() const { return static_cast<unsigned>(write_ - read_); }
+  // Room for more bytes from the peer.
+  unsigned freeBytes() const;
+  // Appends bytes from the peer, as many as there is room for; returns that number.
+  unsigned bytesIs(std::uint8_t const* p, unsigned n);
+
+  char const* buffer() const { return ring_.data(); }
+  char const* bufferEnd() const { return ring_.data() + ring_.size(); }
+  char const* readPtr() const { return ring_.data() + read_ % ring_.size(); }
+  // Moves the reader to a place readPtr() gave, within the bytes still held.
+  void readPtrIs(char const* p);
+  std::uint64_t readPosition() const { return read_; }
+  void readPositionIs(std::uint64_t pos);
+  std::uint64_t writePosition() const { return write_; }
+
+  // Plain readers. Reading past the readable bytes raises the range error.
+  bool nextbool();
+  std::uint8_t nextU8();
+  std::uint16_t nextU16();
+  std::uint32_t nextU32();
+  std::int32_t nextint();
+  std::uint64_t nextU64();
+  double nextDouble();
+  // A length (u32) and that many bytes.
+  String8 nextString();
+  // Skips n bytes.
+  void nextBytes(unsigned n);
+  void nextBytesTo(void* dst, unsigned n);
+  // The byte at an absolute position that is held, without reading it.
+  std::uint8_t byteAt(std::uint64_t pos) const;
+
+  // Reading limits, innermost last: while one is in force nothing past it is read.
+  void limitPush(unsigned n);
+  void limitPop();
+  unsigned limits() const { return static_cast<unsigned>(limits_.size()); }
+  // Bytes from this position on are kept even when read (the start of the
+  // message being dispatched), so readPtrIs can return to them.
+  void retainFromIs(std::uint64_t pos) { retain_ = pos; }
+  void retainDel() { retain_ = noRetain; }
+
+ private:
+  static constexpr std::uint64_t noRetain = ~std::uint64_t(0);
+  std::uint64_t readEnd() const;
+  void need(unsigned n) const;
+  std::uint64_t be(unsigned n);
+
+  std::vector<char> ring_;
+  std::uint64_t read_;
+  std::uint64_t write_;
+  std::uint64_t retain_;
+  std::vector<std::uint64_t> limits_;
+};
+
+}  // namespace ByteConnection
+
+namespace Connection {
+
+// The sending end of a byte stream. It frames messages: a message is opened by
+// its header, its payload runs from transaction token 1 to transaction token
+// 3, and only then is it committed. Only committed bytes go to the peer. A
+// message still open when the next one starts was abandoned (an exception
+// left its writer) and is dropped.
+//
+// The capacity is the room the buffer offers; writes past it still go in
+// (a scheduled flow-out may write into a short buffer), they only make
+// writableBytes() 0.
+class Out : public PtrInterface {
+ public:
+  class TransactToken {
+   public:
+    explicit TransactToken(unsigned v) : v_(v) {}
+    unsigned value() const { return v_; }
+
+   private:
+    unsigned v_;
+  };
+
+  // Faults a test can make the output raise from its writing steps.
+  enum class Fault { attrLogRecord, entityIdUnavailable };
+
+  explicit Out(unsigned capacity);
+  ~Out() override;
+
+  unsigned capacity() const { return capacity_; }
+  void capacityIs(unsigned c) { capacity_ = c; }
+  unsigned writableBytes() const;
+  // Bytes in the buffer, committed or in the open message.
+  unsigned heldBytes() const { return static_cast<unsigned>(buf_.size()); }
+  unsigned committedBytes() const { return committed_; }
+  std::vector<std::uint8_t> committed() const;
+  std::uint8_t const* data() const { return buf_.data(); }
+  // Drops the committed bytes without sending them.
+  void committedDel();
+
+  void peerIs(Ptr<ByteConnection::In> const& peer) { peer_ = peer; }
+  ByteConnection::In* peer() const { return peer_.ptr(); }
+  // Moves committed bytes to the peer's input, as many as it has room for.
+  unsigned flush();
+
+  // Size of one piece of a string sent in pieces.
+  unsigned pieceBytes() const { return pieceBytes_; }
+  void pieceBytesIs(unsigned n);
+
+  void transactTokenIs(TransactToken const& t);
+  // Switches to payload section n (sections rise within a message).
+  void currentPayloadSectionIs(unsigned n);
+  bool isMessageOpen() const { return state_ != State::idle; }
+
+  // Value bytes of the open payload.
+  void valueU8(std::uint8_t v) { value(v, 1); }
+  void valueU16(std::uint16_t v) { value(v, 2); }
+  void valueU32(std::uint32_t v) { value(v, 4); }
+  void valueU64(std::uint64_t v) { value(v, 8); }
+  void valueBytes(char const* p, unsigned n);
+
+  // Messages committed and messages dropped unfinished, since creation.
+  unsigned long messagesWritten() const { return messagesWritten_; }
+  unsigned long abandonedMessages() const { return abandoned_; }
+
+  // How many more messages the connection takes in this round; negative for
+  // no bound. Each committed message uses one.
+  void messageBudgetIs(int n) { budget_ = n; }
+  int messageBudget() const { return budget_; }
+
+  // The writing step after `skip` more steps raises the fault; it does so
+  // `times` times, counting `skip` steps again after each.
+  void faultIs(Fault f, unsigned skip, unsigned times = 1);
+  void faultsDel() { faultTimes_ = 0; }
+  unsigned faultsLeft() const { return faultTimes_; }
+
+ protected:
+  // Opens a message: drops an abandoned one, raises an injected fault.
+  void messageBegin();
+  void headerByte(std::uint8_t v) { put(v, 1); }
+  void headerNumber(std::uint64_t v, unsigned n) { put(v, n); }
+  // Ends the header; the last four header bytes are the value length.
+  void headerEnd();
+  // A message of only a header, committed at once (value length 0).
+  void bodilessEnd();
+  void step();
+
+ private:
+  enum class State { idle, header, payload };
+  void value(std::uint64_t v, unsigned n);
+  void put(std::uint64_t v, unsigned n);
+  void patch32(std::size_t at, std::uint32_t v);
+  void sectionEnd();
+  void commit();
+  void abandon();
+
+  std::vector<std::uint8_t> buf_;
+  unsigned capacity_;
+  unsigned committed_;
+  Ptr<ByteConnection::In> peer_;
+  unsigned pieceBytes_;
+  State state_;
+  std::size_t msgStart_;
+  std::size_t lenPos_;
+  std::size_t payloadStart_;
+  std::size_t sectionLenPos_;
+  unsigned lastSection_;
+  unsigned long messagesWritten_;
+  unsigned long abandoned_;
+  int budget_;
+  Fault fault_;
+  unsigned faultSkip_;
+  unsigned faultCountdown_;
+  unsigned faultTimes_;
+};
+
+// The receiving end that the attribute log reads strings in pieces from.
+class In : public ByteConnection::In {
+ public:
+  explicit In(unsigned capacity) : ByteConnection::In(capacity) {}
+};
+
+}  // namespace Connection
+
+// Limits reading from `in` to the next `size` bytes while it is in force.
+class ConnectionInSizeAnchor {
+ public:
+  ConnectionInSizeAnchor(Ptr<Connection::In> const& in, unsigned size);
+  ~ConnectionInSizeAnchor();
+  ConnectionInSizeAnchor(ConnectionInSizeAnchor const&) = delete;
+  ConnectionInSizeAnchor& operator=(ConnectionInSizeAnchor const&) = delete;
+
+ private:
+  Ptr<Connection::In> in_;
+};
+
+// Writes the next piece of the string under `it` (at most pieceBytes() bytes:
+// total length, offset, count, bytes) and moves `it` past it. Its key counts
+// the pieces written, so a sending under way has a non-zero key.
+Ptr<Connection::Out> const& operator<<(Ptr<Connection::Out> const& out, String8::IteratorConst& it);
+// Reads one piece and appends it to `it`; its key becomes the bytes still to come.
+Ptr<Connection::In> const& operator>>(Ptr<Connection::In> const& in, String8Iterator& it);
+
+}  // namespace Zok

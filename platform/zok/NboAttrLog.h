@@ -1,0 +1,255 @@
+// The attribute log's output and input: message headers, transaction
+// markers, creation-record sections and the value encoders and readers.
+// docs/attrlog-format.md gives the bytes.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <type_traits>
+#include <vector>
+
+#include "zok/AttrLogStream.h"
+#include "zok/Entity.h"
+#include "zok/Exception.h"
+
+namespace Zok {
+
+// A path naming an entity across a connection.
+class EntityUriPath {
+ public:
+  explicit EntityUriPath(String8 const& path = String8()) : path_(path) {}
+  String8 const& string() const { return path_; }
+  bool operator==(EntityUriPath const& o) const { return path_ == o.path_; }
+
+ private:
+  String8 path_;
+};
+
+// The two ends a flow-out runs between.
+class ConnectDesc {
+ public:
+  ConnectDesc() {}
+  ConnectDesc(EntityUriPath const& local, EntityUriPath const& remote) : local_(local), remote_(remote) {}
+  EntityUriPath const& local() const { return local_; }
+  EntityUriPath const& remote() const { return remote_; }
+
+ private:
+  EntityUriPath local_;
+  EntityUriPath remote_;
+};
+
+// Tag of the constructors that read a value from an attribute-log input.
+class StreamBogon {};
+
+namespace NboAttrLog {
+
+// The header of an attribute message. The width code must fit one byte.
+class MsgHeader {
+ public:
+  MsgHeader(EntityId const& entityId, AttributeId attrId, bool flag, unsigned width, int record, bool final);
+  EntityId const& entityId() const { return entityId_; }
+  AttributeId attrId() const { return attrId_; }
+  bool flag() const { return flag_; }
+  unsigned width() const { return width_; }
+  int record() const { return record_; }
+  bool final() const { return final_; }
+
+ private:
+  EntityId entityId_;
+  AttributeId attrId_;
+  bool flag_;
+  unsigned width_;
+  int record_;
+  bool final_;
+};
+
+// Header sizes on the wire, value length included.
+constexpr unsigned attrHeaderBytes = 23;
+constexpr unsigned markerHeaderBytes = 22;
+// Kind bytes.
+constexpr std::uint8_t attrMessageKind = 0x01;
+constexpr std::uint8_t markerMessageKind = 0x02;
+
+// One message as it stands on the wire.
+struct Message {
+  std::uint8_t kind = 0;
+  EntityId entityId;
+  AttributeId attrId = 0;
+  // Attribute messages.
+  bool flag = false;
+  unsigned width = 0;
+  int record = 0;
+  bool final = false;
+  // Transaction markers.
+  unsigned transactionType = 0;
+  unsigned transactionCount = 0;
+  unsigned valueSize = 0;
+  std::vector<std::uint8_t> value;  // filled by nextMessage(), not by nextMessageHeader()
+
+  bool isMarker() const { return kind == markerMessageKind; }
+  // An input over the value bytes, to decode them with the readers.
+  Ptr<In> valueIn() const;
+};
+
+struct PayloadSection {
+  unsigned number;
+  unsigned length;
+};
+
+// Whole messages in bytes that a log output wrote; a malformed or cut
+// message raises the range error.
+std::vector<Message> decodeMessages(std::uint8_t const* p, std::size_t n);
+
+class Out : public Connection::Out {
+ public:
+  static constexpr unsigned defaultCapacity = 131072;
+  static Ptr<Out> OutIs(unsigned capacity = defaultCapacity);
+  explicit Out(unsigned capacity = defaultCapacity);
+  ~Out() override;
+
+  // Starts an attribute message; transaction tokens 1 and 3 enclose its value.
+  void nextHeaderIs(MsgHeader const& h);
+  // Writes a transaction marker, a message of its own.
+  void transactionMarkerIs(EntityId const& entityId, AttributeId attrId, unsigned type, unsigned n);
+
+  static unsigned maxAttrLogMessageSize() { return 32768; }
+  static unsigned bufferBlockSize() { return 49152; }
+  // Room for one more message of the largest size.
+  bool hasSufficientBuffer() const { return writableBytes() >= maxAttrLogMessageSize(); }
+  // The room one more piece of a string needs: header, piece framing, piece.
+  virtual unsigned minPieceRoom() const { return attrHeaderBytes + 12 + pieceBytes(); }
+  // False when the connection takes no more for now: short buffer or no
+  // message budget left.
+  bool continueFlowOut() const { return hasSufficientBuffer() && messageBudget() != 0; }
+
+  // The input of the same connection; may be absent.
+  Ptr<In> reverseLog() const;
+  In* zokRawReverseLog() const { return reverseLog_.ptr(); }
+  void reverseLogIs(Ptr<In> const& in);
+
+  // Entity ids this output hands out. With none left, the allocation raises
+  // EntityIdUnavailableException.
+  EntityId newEntityId();
+  void entityIdsLeftIs(std::uint64_t n) { idsLeft_ = n; }
+  std::uint64_t entityIdsLeft() const { return idsLeft_; }
+  void nextEntityIdIs(std::uint64_t n) { nextId_ = n; }
+  void temporaryEntityIdsIs(bool v) { temporaryIds_ = v; }
+
+  // The entity id of an entity on this output: its state adapter's for this
+  // output, else one bound here, else a new one (bound from then on) when
+  // `create`, else EntityId(0).
+  EntityId entityIdFor(Entity const* e, bool create = true);
+  void entityIdIs(Entity const* e, EntityId const& id);
+  // An entity reference on the wire: 0 for none, else the entity's id here.
+  std::uint64_t entityRef(Entity const* e) { return e ? entityIdFor(e).value() : 0; }
+  std::uint64_t connectionEidFor(Entity* e) { return entityRef(e); }
+
+  // The committed messages not yet flushed.
+  std::vector<Message> pendingMessages() const;
+
+ private:
+  Ptr<In> reverseLog_;
+  std::uint64_t nextId_;
+  std::uint64_t idsLeft_;
+  bool temporaryIds_;
+  std::map<Entity const*, std::pair<Ptr<Entity const>, EntityId>> ids_;
+};
+
+class In : public Connection::In {
+ public:
+  static constexpr unsigned defaultCapacity = 65536;
+  static Ptr<In> InIs(unsigned capacity = defaultCapacity);
+  // An input holding these bytes.
+  static Ptr<In> InIs(std::vector<std::uint8_t> const& bytes);
+  explicit In(unsigned capacity = defaultCapacity);
+  ~In() override;
+
+  double nextSeconds() { return nextDouble(); }
+  EntityId nextEntityId() { return EntityId(nextU64()); }
+  TypeId nextTypeId() { return TypeId(nextString()); }
+  Name nextName() { return Name(nextString()); }
+  // The entity known under the id read (its reactor's entity in this input's
+  // demultiplexer, or one bound there), or null.
+  Entity* nextEntity();
+  // Null for a null reference; an entity of another type raises
+  // AttrLogEntityException "Entity is the wrong type".
+  template <class T>
+  Ptr<T> nextEntity() {
+    Entity* e = nextEntity();
+    if (!e) return Ptr<T>();
+    T* t = dynamic_cast<T*>(e);
+    if (!t) throw AttrLogEntityException("Entity is the wrong type", ExceptionIdSet());
+    return Ptr<T>(t);
+  }
+
+  bool isPassive() const { return passive_; }
+  void isPassiveIs(bool v) { passive_ = v; }
+
+  // Framing. messageReady() is true when a whole message is buffered.
+  bool messageReady() const;
+  // Reads a whole message, value included.
+  Message nextMessage();
+  // Reads a header and leaves the reader at the value.
+  Message nextMessageHeader();
+  PayloadSection nextPayloadSection();
+
+  Demuxer* zokDemuxer() const { return demuxer_; }
+  void zokDemuxerIs(Demuxer* d) { demuxer_ = d; }
+
+ private:
+  bool passive_;
+  Demuxer* demuxer_;
+};
+
+// Value encoders. Enumerations go out as int; entity references as the
+// unsigned 64-bit Out::entityRef().
+Ptr<Out> const& operator<<(Ptr<Out> const& out, Connection::Out::TransactToken const& t);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, bool v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned char v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned short v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, int v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned int v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, std::uint64_t v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, double const& v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, char const* v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, Name const& v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, EntityId const& v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& v);
+
+// Header flag and width code of an update, by the type the value goes out as.
+struct WireCode {
+  bool flag;
+  unsigned width;
+};
+template <class T>
+constexpr WireCode wireCodeOf() {
+  if (std::is_same<T, bool>::value || std::is_same<T, unsigned char>::value) return WireCode{false, 1};
+  if (std::is_same<T, unsigned short>::value) return WireCode{false, 2};
+  return WireCode{true, 0};
+}
+
+template <class T>
+struct IsEntityPtr : std::false_type {};
+template <class T>
+struct IsEntityPtr<Ptr<T>> : std::is_base_of<Entity, std::remove_const_t<T>> {};
+
+// What a value goes out as: enumerations as int, entity references as u64.
+template <class T>
+auto wireValue(Ptr<Out> const& out, T const& v) {
+  if constexpr (std::is_enum<T>::value) {
+    (void)out;
+    return static_cast<int>(v);
+  } else if constexpr (IsEntityPtr<T>::value) {
+    return out->entityRef(v.ptr());
+  } else {
+    (void)out;
+    return v;
+  }
+}
+
+}  // namespace NboAttrLog
+
+NboAttrLog::Demuxer* demuxFor(NboAttrLog::In* in);
+
+}  // namespace Zok

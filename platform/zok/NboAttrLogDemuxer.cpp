@@ -1,0 +1,347 @@
+#include "zok/NboAttrLogDemuxer.h"
+
+#include <algorithm>
+
+#include "zok/StreamAdapter.h"
+#include "zok/Text.h"
+#include "zok/ZokType.h"
+
+namespace Zok {
+
+namespace NboAttrLog {
+
+namespace {
+
+constexpr AttributeId creationRecordAttr = 136;
+
+std::string eidText(EntityId const& id) { return std::to_string(id.value()); }
+
+}  // namespace
+
+Ptr<Demuxer> Demuxer::DemuxerIs(String8 const& name, unsigned inCapacity, unsigned outCapacity) {
+  Ptr<Demuxer> d(new Demuxer(name, inCapacity, outCapacity));
+  d->referencesDec(1);
+  return d;
+}
+
+Demuxer::Demuxer(String8 const& name, unsigned inCapacity, unsigned outCapacity)
+    : name_(name),
+      in_(In::InIs(inCapacity)),
+      out_(Out::OutIs(outCapacity)),
+      acceptsFlowOuts_(true),
+      flowOutRequests_(0),
+      lastFlowOutStart_(0),
+      unknownEnums_(0),
+      dispatched_(0),
+      unrouted_(0) {
+  in_->zokDemuxerIs(this);
+  out_->reverseLogIs(in_);
+  globalNboAttrLogDemuxerManager()->zokDemuxerIs(this);
+}
+
+Demuxer::~Demuxer() {
+  globalNboAttrLogDemuxerManager()->zokDemuxerDel(this);
+  in_->zokDemuxerIs(nullptr);
+  for (auto& r : reactors_) {
+    if (r.second->zokRegisteredDemuxer() == this) r.second->zokRegistrationIs(nullptr);
+  }
+}
+
+void Demuxer::connect(Demuxer* a, Demuxer* b) {
+  a->out_->peerIs(b->in_);
+  b->out_->peerIs(a->in_);
+}
+
+StreamAdapter* Demuxer::rawReactor(EntityId const& id) const {
+  auto it = reactors_.find(id);
+  return it == reactors_.end() ? nullptr : it->second.ptr();
+}
+
+Ptr<StreamAdapter> Demuxer::reactor(EntityId const& id) const { return Ptr<StreamAdapter>(rawReactor(id)); }
+
+void Demuxer::reactorIs(EntityId const& id, Ptr<StreamAdapter> const& sa) {
+  if (!sa) {
+    reactorDel(id);
+    return;
+  }
+  Ptr<StreamAdapter> keep = sa;
+  if (Demuxer* old = sa->zokRegisteredDemuxer()) {
+    for (auto it = old->reactors_.begin(); it != old->reactors_.end(); ++it) {
+      if (it->second == sa) {
+        old->reactors_.erase(it);
+        break;
+      }
+    }
+  }
+  Ptr<StreamAdapter>& slot = reactors_[id];
+  if (slot && slot != sa) slot->zokRegistrationIs(nullptr);
+  slot = sa;
+  sa->zokRegistrationIs(this);
+}
+
+Ptr<StreamAdapter> Demuxer::reactorDel(EntityId const& id) {
+  auto it = reactors_.find(id);
+  if (it == reactors_.end()) return Ptr<StreamAdapter>();
+  Ptr<StreamAdapter> sa = it->second;
+  reactors_.erase(it);
+  if (sa->zokRegisteredDemuxer() == this) sa->zokRegistrationIs(nullptr);
+  return sa;
+}
+
+Ptr<Entity::ZokNboAttrLogSa> Demuxer::stateAdapterIs(Ptr<Entity> const& entity, BitSet flags, unsigned n,
+                                                      PtrInterface* context) {
+  if (!entity) throwInternalException("no entity to attach");
+  Ptr<Entity::ZokNboAttrLogSa> sa = entity->zokNboAttrLogSaIs(flags, n, out_, context);
+  EntityId id = sa->entityId();
+  if (id.isNull()) id = out_->newEntityId();
+  sa->doEntityIdIs(id, this, false);
+  out_->entityIdIs(entity.ptr(), id);
+  return sa;
+}
+
+Ptr<FlowOut> Demuxer::createFlowOut(Ptr<StreamAdapter> const& sa, ConnectDesc const& connectDesc, bool flag,
+                                    AttributeId start) {
+  ++flowOutRequests_;
+  lastFlowOutStart_ = start;
+  if (!sa) throwInternalException("flow-out for no adapter");
+  if (Ptr<FlowOut> held = sa->flowOut()) return held;
+  if (!acceptsFlowOuts_) {
+    log_.push_back("createFlowOut refused");
+    return Ptr<FlowOut>();
+  }
+  Ptr<FlowOut> fo = sa->flowOutIs(sa->nboAttrLogOut(), connectDesc, flag, start);
+  if (!fo) return fo;
+  sa->zokFlowOutIs(fo);
+  scheduled_.push_back(Scheduled{sa, 0});
+  return fo;
+}
+
+AttributeId Demuxer::flowOutResume(StreamAdapter const* sa) const {
+  for (Scheduled const& s : scheduled_) {
+    if (s.sa.ptr() == sa) return s.resume;
+  }
+  return 0;
+}
+
+unsigned Demuxer::runFlowOuts() {
+  unsigned completed = 0;
+  std::size_t i = 0;
+  while (i < scheduled_.size()) {
+    Ptr<StreamAdapter> sa = scheduled_[i].sa;
+    Ptr<FlowOut> fo = sa->flowOut();
+    if (!fo) {
+      scheduled_.erase(scheduled_.begin() + i);
+      continue;
+    }
+    AttributeId resume = sa->handleAttrFlowOut(scheduled_[i].resume);
+    // The walk may have changed the queue; find the adapter again.
+    i = 0;
+    while (i < scheduled_.size() && scheduled_[i].sa != sa) ++i;
+    if (i == scheduled_.size()) continue;
+    if (resume != 0) {
+      scheduled_[i].resume = resume;
+      break;
+    }
+    scheduled_.erase(scheduled_.begin() + i);
+    sa->freeResyncState(fo);
+    if (sa->flowOut() == fo) sa->zokFlowOutIs(Ptr<FlowOut>());
+    ++completed;
+  }
+  return completed;
+}
+
+void Demuxer::flowOutDel(StreamAdapter* sa) {
+  if (!sa) return;
+  Ptr<StreamAdapter> keep(sa);
+  for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
+    if (it->sa.ptr() == sa) {
+      scheduled_.erase(it);
+      break;
+    }
+  }
+  Ptr<FlowOut> fo = sa->flowOut();
+  if (!fo) return;
+  sa->freeResyncState(fo);
+  sa->zokFlowOutIs(Ptr<FlowOut>());
+}
+
+Ptr<FlowIn> Demuxer::flowIn(EntityId const& id) const {
+  auto it = flowIns_.find(id);
+  return it == flowIns_.end() ? Ptr<FlowIn>() : it->second;
+}
+
+Ptr<FlowIn> Demuxer::flowInIs(EntityId const& id) {
+  Ptr<FlowIn>& slot = flowIns_[id];
+  if (!slot) {
+    slot = new FlowIn(id);
+    slot->referencesDec(1);
+  }
+  return slot;
+}
+
+void Demuxer::flowInDel(EntityId const& id) { flowIns_.erase(id); }
+
+bool Demuxer::checkEphemeralEntityDeletion(Entity* e, EntityId const& id, bool flag) {
+  bool elsewhere = false;
+  for (auto const& r : reactors_) {
+    if (r.first != id && r.second->zokNotifierEntity() == e) elsewhere = true;
+  }
+  log_.push_back("checkEphemeralEntityDeletion " + eidText(id) + (flag ? " true" : " false") + " -> " +
+                 (elsewhere ? "true" : "false"));
+  return elsewhere;
+}
+
+void Demuxer::entityIs(EntityId const& id, Ptr<Entity> const& e) {
+  if (e) entities_[id] = e;
+  else entities_.erase(id);
+}
+
+Entity* Demuxer::entity(EntityId const& id) const {
+  if (StreamAdapter* sa = rawReactor(id)) {
+    if (Entity* e = sa->zokNotifierEntity()) return e;
+  }
+  auto it = entities_.find(id);
+  if (it != entities_.end()) return it->second.ptr();
+  auto r = replicas_.find(id);
+  return r == replicas_.end() ? nullptr : r->second.ptr();
+}
+
+Ptr<Entity> Demuxer::replica(EntityId const& id) const {
+  auto r = replicas_.find(id);
+  return r == replicas_.end() ? Ptr<Entity>() : r->second;
+}
+
+namespace {
+
+// Sets the attribute a dispatched message carries on its adapter for the
+// time of the call, so that handlingFlowInFor(id) holds meanwhile.
+class FlowInAttrAnchor {
+ public:
+  FlowInAttrAnchor(StreamAdapter* sa, AttributeId id) : sa_(sa), old_(sa->zokFlowInAttr()) { sa->zokFlowInAttrIs(id); }
+  ~FlowInAttrAnchor() { sa_->zokFlowInAttrIs(old_); }
+
+ private:
+  StreamAdapter* sa_;
+  AttributeId old_;
+};
+
+// Leaves the input behind the message however its handler ended.
+class MessageAnchor {
+ public:
+  MessageAnchor(In* in, std::uint64_t start, std::uint64_t valueStart, unsigned size, Demuxer::Dispatched* last)
+      : in_(in), valueStart_(valueStart), size_(size), last_(last), limits_(in->limits()) {
+    in_->retainFromIs(start);
+    in_->limitPush(size);
+  }
+  ~MessageAnchor() {
+    std::uint64_t at = in_->readPosition();
+    last_->consumed = at >= valueStart_ ? static_cast<unsigned>(at - valueStart_) : 0;
+    while (in_->limits() > limits_) in_->limitPop();
+    in_->readPositionIs(valueStart_ + size_);
+    in_->retainDel();
+  }
+
+ private:
+  In* in_;
+  std::uint64_t valueStart_;
+  unsigned size_;
+  Demuxer::Dispatched* last_;
+  unsigned limits_;
+};
+
+}  // namespace
+
+bool Demuxer::dispatchOne() {
+  if (!in_->messageReady()) return false;
+  Ptr<Demuxer> keep(this);
+  std::uint64_t start = in_->readPosition();
+  Message h = in_->nextMessageHeader();
+  last_ = Dispatched();
+  last_.entityId = h.entityId;
+  last_.attrId = h.attrId;
+  last_.size = h.valueSize;
+  ++dispatched_;
+  MessageAnchor message(in_.ptr(), start, in_->readPosition(), h.valueSize, &last_);
+  if (!h.isMarker() && h.attrId == creationRecordAttr) {
+    last_.routed = true;
+    creationRecord();
+    return true;
+  }
+  Ptr<StreamAdapter> sa = reactor(h.entityId);
+  if (!sa) {
+    ++unrouted_;
+    log_.push_back("unrouted " + eidText(h.entityId) + " " + std::to_string(h.attrId));
+    return true;
+  }
+  last_.routed = true;
+  if (h.isMarker()) {
+    if (h.transactionType > 2) throwRangeException(format("transaction marker of type %u", h.transactionType));
+    sa->handleAttrTransaction(h.attrId, static_cast<StreamAdapter::AttrTransactionType>(h.transactionType),
+                              h.transactionCount);
+    return true;
+  }
+  FlowInAttrAnchor flowIn(sa.ptr(), h.attrId);
+  sa->handleAttrDeserialization(h.attrId, StreamAdapter::DeserializationOptions(), h.valueSize, Ptr<In>());
+  return true;
+}
+
+unsigned Demuxer::dispatch() {
+  unsigned n = 0;
+  while (dispatchOne()) ++n;
+  return n;
+}
+
+void Demuxer::creationRecord() {
+  PayloadSection types = in_->nextPayloadSection();
+  if (types.number != 1) throwInternalException(format("creation record starts with section %u", types.number));
+  std::uint64_t typesEnd = in_->readPosition() + types.length;
+  std::vector<String8> names;
+  while (in_->readPosition() < typesEnd) names.push_back(in_->nextTypeId().name());
+  ZokType* type = nullptr;
+  for (String8 const& n : names) {
+    if ((type = ZokType::typeNode(Name(n)))) break;
+  }
+  if (!type) {
+    String8 all;
+    for (String8 const& n : names) all += (all.isEmpty() ? "" : ", ") + n;
+    throwInternalException("creation record of no known type: " + all);
+  }
+  PayloadSection args = in_->nextPayloadSection();
+  if (args.number != 3) throwInternalException(format("creation record section %u where 3 belongs", args.number));
+  std::uint64_t argsStart = in_->readPosition();
+  Ptr<Entity> entity;
+  {
+    ConnectionInSizeAnchor limit(Ptr<Connection::In>(in_), args.length);
+    entity = type->newEntity(in_, replicaFlags_, 1, nullptr);
+  }
+  std::uint64_t read = in_->readPosition() - argsStart;
+  if (read != args.length) {
+    throwInternalException(format("%s read %u of the %u bytes of its constructor arguments",
+                                  type->qualifiedName().cString(), static_cast<unsigned>(read), args.length));
+  }
+  PayloadSection ids = in_->nextPayloadSection();
+  if (ids.number != 4) throwInternalException(format("creation record section %u where 4 belongs", ids.number));
+  EntityId id = in_->nextEntityId();
+  if (!entity) throwInternalException(String8("type ") + type->qualifiedName().string() + " made no entity");
+  Ptr<Entity::ZokNboAttrLogSa> sa = entity->zokNboAttrLogSaIs(replicaFlags_, 1, out_, nullptr);
+  sa->doEntityIdIs(id, this, true);
+  replicas_[id] = entity;
+  log_.push_back("replica " + eidText(id) + " " + type->qualifiedName().string().str());
+}
+
+DemuxerManager::Iterator DemuxerManager::nboDemuxerIterator() const {
+  std::vector<Ptr<Demuxer>> all;
+  for (Demuxer* d : all_) all.push_back(Ptr<Demuxer>(d));
+  return Iterator(std::move(all));
+}
+
+void DemuxerManager::zokDemuxerDel(Demuxer* d) { all_.erase(std::remove(all_.begin(), all_.end(), d), all_.end()); }
+
+}  // namespace NboAttrLog
+
+NboAttrLog::DemuxerManager* globalNboAttrLogDemuxerManager() {
+  static NboAttrLog::DemuxerManager* m = new NboAttrLog::DemuxerManager;
+  return m;
+}
+
+}  // namespace Zok
