@@ -49,6 +49,16 @@ class CORVANE_HIDDEN AradPhyConfig::_Type : public Zok::ZokType {
       : Zok::ZokType(Zok::Name("AradPhyConfig"), nullptr, Hardware::Phy::PhyConfig::_fwkType(),
                      ZokTypeFlags::zokEmpty()) {}
   ~_Type() override {}
+  using Zok::ZokType::newEntity;
+  // A replica from a creation record; the flags, n and context are its caller's.
+  Zok::Ptr<Zok::Entity> newEntity(Zok::Ptr<Zok::NboAttrLog::In> const& in, BitSet, unsigned,
+                                  Zok::PtrInterface*) const override {
+    Zok::Name const name(in->nextString());
+    Zok::Ptr<MdioUbex::UbexDesc> const ubexDesc = in->nextEntity<MdioUbex::UbexDesc>();
+    Zok::String8 const api = in->nextString();
+    Zok::String8 const minBlobVersion = in->nextString();
+    return AradPhyConfig::AradPhyConfigIs(name, ubexDesc, api, minBlobVersion);
+  }
 };
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/AradManagedPhy.h"
+#include "attrlog/AttrLogSupport.h"
 #include "model/NotifieeSupport.h"
 #include "siblings/MdioUbex.h"
 #include "siblings/PhyConfig.h"
@@ -35,6 +36,8 @@ class AradPhyConfig : public Hardware::Phy::PhyConfig {
   void fwkHmNextIs(AradPhyConfig* n) { fwkHmNext_ = n; }
 
   static Zok::ZokType* _fwkType();
+
+  CORVANE_ATTRLOG_HOOKS()
 
  private:
   template <class Call>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/AradPhyConfig.h"
+#include "attrlog/AttrLogSupport.h"
 #include "model/CollectionSupport.h"
 #include "model/NotifieeSupport.h"
 #include "zok/HashMap.h"
@@ -46,6 +47,7 @@ class AradPhyConfigDir : public Zok::Entity {
   static Zok::ZokType* _fwkType();
 
   CORVANE_OWN_NOTIFIEE_LIST()
+  CORVANE_ATTRLOG_HOOKS()
 
  private:
   PhyConfigMap phyConfig_;

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "model/TypeSupport.h"
+#include "zok/AttrLog.h"
 #include "zok/Text.h"
 
 namespace Corvane {
@@ -41,5 +42,12 @@ Zok::ZokType* typeSlot = nullptr;
 }
 
 Zok::ZokType* AradPhyConfigVersionConstants::_fwkType() { return detail::typeObject<_Type>(typeSlot, false); }
+
+AradPhyConfigVersionConstants::AradPhyConfigVersionConstants(Zok::NboAttrLog::In*, Zok::StreamBogon) {}
+
+Zok::Ptr<Zok::NboAttrLog::Out> const& operator<<(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+                                                 AradPhyConfigVersionConstants) {
+  return out;
+}
 
 }  // namespace Corvane

@@ -3,10 +3,12 @@
 
 #include <iosfwd>
 
+#include "zok/Forward.h"
+#include "zok/Ptr.h"
 #include "zok/String8.h"
 
 namespace Zok {
-class ZokType;
+class StreamBogon;
 }
 
 namespace Corvane {
@@ -18,6 +20,8 @@ class AradPhyConfigVersionConstants {
   AradPhyConfigVersionConstants() {}
   // Reads the value's text form, advancing it.
   AradPhyConfigVersionConstants(Zok::String8::IteratorConst& it, Zok::String8::IteratorConst const& end);
+  // Reads the value from an attribute-log input: nothing, as it holds nothing.
+  AradPhyConfigVersionConstants(Zok::NboAttrLog::In* in, Zok::StreamBogon);
 
   static unsigned char null() { return 0; }
   static unsigned char min() { return 1; }
@@ -35,5 +39,8 @@ class AradPhyConfigVersionConstants {
 // Always the empty string: the type holds nothing.
 Zok::String8 valueToStrep(AradPhyConfigVersionConstants const& v);
 std::ostream& operator<<(std::ostream& os, AradPhyConfigVersionConstants const& v);
+// Writes the value to an attribute-log output: nothing.
+Zok::Ptr<Zok::NboAttrLog::Out> const& operator<<(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+                                                 AradPhyConfigVersionConstants);
 
 }  // namespace Corvane

@@ -45,6 +45,13 @@ class CORVANE_HIDDEN AradPhyLaneStatus::_Type : public Zok::ZokType {
       : Zok::ZokType(Zok::Name("AradPhyLaneStatus"), nullptr, Zok::Entity::_fwkType(),
                      ZokTypeFlags::zokEmpty()) {}
   ~_Type() override {}
+  using Zok::ZokType::newEntity;
+  // A replica from a creation record; the flags, n and context are its caller's.
+  Zok::Ptr<Zok::Entity> newEntity(Zok::Ptr<Zok::NboAttrLog::In> const& in, BitSet, unsigned,
+                                  Zok::PtrInterface*) const override {
+    unsigned char const lane = in->nextU8();
+    return AradPhyLaneStatus::AradPhyLaneStatusIs(lane);
+  }
 };
 
 namespace {

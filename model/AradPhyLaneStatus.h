@@ -1,6 +1,7 @@
 // The SerDes tuning and status readings of one lane of a PHY, keyed by lane.
 #pragma once
 
+#include "attrlog/AttrLogSupport.h"
 #include "model/AradPhyLaneStatusReadings.h"
 #include "model/NotifieeSupport.h"
 #include "zok/Entity.h"
@@ -37,6 +38,7 @@ class AradPhyLaneStatus : public Zok::Entity {
   static Zok::ZokType* _fwkType();
 
   CORVANE_OWN_NOTIFIEE_LIST()
+  CORVANE_ATTRLOG_HOOKS()
 
  private:
   unsigned char lane_;

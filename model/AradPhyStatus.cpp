@@ -113,6 +113,17 @@ class CORVANE_HIDDEN AradPhyStatus::_Type : public Zok::ZokType {
       : Zok::ZokType(Zok::Name("AradPhyStatus"), nullptr, Hardware::Phy::PhyStatus::_fwkType(),
                      ZokTypeFlags::zokEmpty()) {}
   ~_Type() override {}
+  using Zok::ZokType::newEntity;
+  // A replica from a creation record; the flags, n and context are its
+  // caller's. Every argument is read before the entity is made.
+  Zok::Ptr<Zok::Entity> newEntity(Zok::Ptr<Zok::NboAttrLog::In> const& in, BitSet, unsigned,
+                                  Zok::PtrInterface*) const override {
+    Zok::Name const name(in->nextString());
+    Hardware::Phy::MdioClause const mdioClause = Hardware::Phy::MdioClauseInstance(in->nextU32());
+    Zok::Ptr<Hardware::Phy::PhyConfig> const phyConfig = in->nextEntity<Hardware::Phy::PhyConfig>();
+    Zok::Ptr<Interface::EthPhyIntfStatus> const ethIntfStatus = in->nextEntity<Interface::EthPhyIntfStatus>();
+    return AradPhyStatus::AradPhyStatusIs(name, mdioClause, phyConfig, ethIntfStatus);
+  }
 };
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "model/AradPhyLaneStatus.h"
 #include "model/CollectionSupport.h"
+#include "attrlog/AttrLogSupport.h"
 #include "model/NotifieeSupport.h"
 #include "siblings/Interface.h"
 #include "siblings/PhyEnums.h"
@@ -67,6 +68,8 @@ class AradPhyStatus : public Hardware::Phy::PhyStatus {
   void fwkHmNextIs(AradPhyStatus* n) { fwkHmNext_ = n; }
 
   static Zok::ZokType* _fwkType();
+
+  CORVANE_ATTRLOG_HOOKS()
 
  private:
   template <class Call>

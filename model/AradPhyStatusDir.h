@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/AradPhyStatus.h"
+#include "attrlog/AttrLogSupport.h"
 #include "model/CollectionSupport.h"
 #include "model/NotifieeSupport.h"
 #include "zok/HashMap.h"
@@ -48,6 +49,7 @@ class AradPhyStatusDir : public Zok::Entity {
   static Zok::ZokType* _fwkType();
 
   CORVANE_OWN_NOTIFIEE_LIST()
+  CORVANE_ATTRLOG_HOOKS()
 
  private:
   PhyStatusMap phyStatus_;

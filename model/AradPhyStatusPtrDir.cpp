@@ -90,6 +90,12 @@ class CORVANE_HIDDEN AradPhyStatusPtrDir::_Type : public Zok::ZokType {
   Zok::Ptr<Zok::Entity> newEntity(Zok::Name const& name, Zok::Dir*) const override {
     return AradPhyStatusPtrDir::AradPhyStatusPtrDirIs(name);
   }
+  // A replica from a creation record; the flags, n and context are its caller's.
+  Zok::Ptr<Zok::Entity> newEntity(Zok::Ptr<Zok::NboAttrLog::In> const& in, BitSet, unsigned,
+                                  Zok::PtrInterface*) const override {
+    Zok::Name const name(in->nextString());
+    return AradPhyStatusPtrDir::AradPhyStatusPtrDirIs(name);
+  }
 };
 
 namespace {

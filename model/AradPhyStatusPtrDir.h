@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/AradPhyStatus.h"
+#include "attrlog/AttrLogSupport.h"
 #include "model/CollectionSupport.h"
 #include "model/NotifieeSupport.h"
 #include "zok/HashMap.h"
@@ -75,6 +76,7 @@ class AradPhyStatusPtrDir : public Zok::Entity {
   static Zok::ZokType* _fwkType();
 
   CORVANE_OWN_NOTIFIEE_LIST()
+  CORVANE_ATTRLOG_HOOKS()
 
  private:
   PhyStatusMap phyStatus_;

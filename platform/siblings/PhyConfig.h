@@ -53,6 +53,7 @@ class PhyConfig : public Zok::Entity {
  public:
   class NotifieeConst;
   class Notifiee;
+  class ZokNboAttrLogSa;
 
   PhyConfig(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc, Zok::String8 api,
             Zok::String8 minBlobVersion);
@@ -75,6 +76,16 @@ class PhyConfig : public Zok::Entity {
 
   Zok::ZokType* fwkType() const override { return _fwkType(); }
   Zok::String8 attributeString(Zok::AttributeId id) const override;
+
+  // Attribute-log hooks: the entity's state adapter for an output.
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> zokNboAttrLogSa(
+      Zok::Ptr<Zok::NboAttrLog::Out const> const& out) const override;
+  bool zokHasAttrLogInterface() const override;
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override;
+  Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaIs(BitSet flags, unsigned n,
+                                                                Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+                                                                Zok::PtrInterface* context) override;
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaDel(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override;
 
   static Zok::ZokType* _fwkType();
 

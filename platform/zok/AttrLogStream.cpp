@@ -118,8 +118,10 @@ String8 In::nextString() {
   std::uint64_t start = read_;
   std::uint32_t n = nextU32();
   if (n > readableBytes()) {
+    // The length stays unread, and 4 + n may not fit 32 bits.
+    unsigned have = readableBytes() + 4;
     read_ = start;
-    need(4 + n);
+    throw RangeException(format("attribute-log input: string of %u bytes, %u readable", n, have));
   }
   std::string s(n, '\0');
   nextBytesTo(&s[0], n);
@@ -371,6 +373,10 @@ Ptr<Connection::In> const& operator>>(Ptr<Connection::In> const& in, String8Iter
   }
   if (count > total || offset > total - count) {
     throw RangeException(format("string piece of %u bytes at %u overruns its string of %u", count, offset, total));
+  }
+  // Refused before anything is allocated for it.
+  if (count > in->readableBytes()) {
+    throw RangeException(format("string piece of %u bytes, %u readable", count, in->readableBytes()));
   }
   std::string bytes(count, '\0');
   if (count) in->nextBytesTo(&bytes[0], count);

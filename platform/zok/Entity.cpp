@@ -75,4 +75,9 @@ void Entity::NotifieeConst::notifierIs(Ptr<PtrInterface const> const& n) {
   PtrInterface::NotifieeConst::notifierIs(n);
 }
 
+EntityId Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool create, bool, bool) const {
+  if (!out) return EntityId();
+  return const_cast<NboAttrLog::Out*>(out.ptr())->entityIdFor(this, create);
+}
+
 }  // namespace Zok

@@ -2,6 +2,7 @@
 // their notifiees.
 #pragma once
 
+#include "zok/EntityId.h"
 #include "zok/Notifiee.h"
 #include "zok/String8.h"
 
@@ -35,6 +36,11 @@ class Entity : public PtrInterface {
                                                       Ptr<NboAttrLog::Out> const& out,
                                                       PtrInterface* context);
   virtual Ptr<ZokNboAttrLogSa> zokNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out);
+
+  // The entity's id on the attribute-log output `out`: its adapter's there,
+  // else one bound to it there, else (with `create`) a new one. The stand-in
+  // knows one kind of id, so the last two flags change nothing.
+  EntityId entityId(Ptr<NboAttrLog::Out const> const& out, bool create, bool unified, bool persistent) const;
 
   virtual Name name() const { return name_; }
   // The names from the root down to this entity, joined by '/'.

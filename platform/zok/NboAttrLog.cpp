@@ -141,19 +141,33 @@ bool In::messageReady() const {
   if (have < header) return false;
   std::uint32_t len = 0;
   for (unsigned i = header - 4; i < header; ++i) len = (len << 8) | byteAt(at + i);
+  // A message that can never be whole is refused rather than waited for.
+  if (len > Out::maxAttrLogMessageSize()) {
+    throw RangeException(format("attribute-log message of %u value bytes; at most %u fit", len,
+                                Out::maxAttrLogMessageSize()));
+  }
+  if (header + len > capacity()) {
+    throw RangeException(format("attribute-log message of %u bytes does not fit an input of %u", header + len,
+                                capacity()));
+  }
   return have - header >= len;
 }
 
 Message In::nextMessageHeader() {
-  Message m;
   std::uint64_t start = readPosition();
-  m.kind = nextU8();
   try {
-    headerBytesOf(m.kind);
+    return nextMessageHeaderAt();
   } catch (...) {
+    // A header cut short or of an unknown kind is left unread.
     readPositionIs(start);
     throw;
   }
+}
+
+Message In::nextMessageHeaderAt() {
+  Message m;
+  m.kind = nextU8();
+  headerBytesOf(m.kind);
   m.entityId = nextEntityId();
   m.attrId = nextint();
   if (m.kind == attrMessageKind) {

@@ -197,6 +197,7 @@ class In : public Connection::In {
   void zokDemuxerIs(Demuxer* d) { demuxer_ = d; }
 
  private:
+  Message nextMessageHeaderAt();
   bool passive_;
   Demuxer* demuxer_;
 };

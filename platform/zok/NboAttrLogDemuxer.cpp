@@ -65,18 +65,20 @@ void Demuxer::reactorIs(EntityId const& id, Ptr<StreamAdapter> const& sa) {
     return;
   }
   Ptr<StreamAdapter> keep = sa;
-  if (Demuxer* old = sa->zokRegisteredDemuxer()) {
-    for (auto it = old->reactors_.begin(); it != old->reactors_.end(); ++it) {
-      if (it->second == sa) {
-        old->reactors_.erase(it);
-        break;
-      }
-    }
-  }
+  if (Demuxer* old = sa->zokRegisteredDemuxer()) old->reactorLeave(sa.ptr());
   Ptr<StreamAdapter>& slot = reactors_[id];
   if (slot && slot != sa) slot->zokRegistrationIs(nullptr);
   slot = sa;
   sa->zokRegistrationIs(this);
+}
+
+void Demuxer::reactorLeave(StreamAdapter const* sa) {
+  for (auto it = reactors_.begin(); it != reactors_.end(); ++it) {
+    if (it->second == sa) {
+      reactors_.erase(it);
+      break;
+    }
+  }
 }
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId const& id) {
@@ -134,10 +136,14 @@ unsigned Demuxer::runFlowOuts() {
       continue;
     }
     AttributeId resume = sa->handleAttrFlowOut(scheduled_[i].resume);
-    // The walk may have changed the queue; find the adapter again.
+    // The walk may have changed the queue; find the adapter again. One whose
+    // walk ended its own flow-out is gone, and the round goes on from the front.
     i = 0;
     while (i < scheduled_.size() && scheduled_[i].sa != sa) ++i;
-    if (i == scheduled_.size()) continue;
+    if (i == scheduled_.size()) {
+      i = 0;
+      continue;
+    }
     if (resume != 0) {
       scheduled_[i].resume = resume;
       break;
@@ -297,6 +303,10 @@ void Demuxer::creationRecord() {
   std::uint64_t typesEnd = in_->readPosition() + types.length;
   std::vector<String8> names;
   while (in_->readPosition() < typesEnd) names.push_back(in_->nextTypeId().name());
+  if (in_->readPosition() != typesEnd) {
+    throwRangeException(format("creation record: a type name runs %u bytes past its section",
+                               static_cast<unsigned>(in_->readPosition() - typesEnd)));
+  }
   ZokType* type = nullptr;
   for (String8 const& n : names) {
     if ((type = ZokType::typeNode(Name(n)))) break;
@@ -322,6 +332,10 @@ void Demuxer::creationRecord() {
   PayloadSection ids = in_->nextPayloadSection();
   if (ids.number != 4) throwInternalException(format("creation record section %u where 4 belongs", ids.number));
   EntityId id = in_->nextEntityId();
+  if (id.isNull() || id == EntityId(1)) {
+    throwRangeException(format("creation record for entity id %u, which names no entity",
+                               static_cast<unsigned>(id.value())));
+  }
   if (!entity) throwInternalException(String8("type ") + type->qualifiedName().string() + " made no entity");
   Ptr<Entity::ZokNboAttrLogSa> sa = entity->zokNboAttrLogSaIs(replicaFlags_, 1, out_, nullptr);
   sa->doEntityIdIs(id, this, true);

@@ -122,8 +122,11 @@ class Demuxer : public PtrInterface {
   std::vector<std::string> const& log() const { return log_; }
 
  private:
+  friend class Zok::StreamAdapter;
   explicit Demuxer(String8 const& name, unsigned inCapacity, unsigned outCapacity);
   void creationRecord();
+  // Drops sa's registration, whatever id it is under.
+  void reactorLeave(StreamAdapter const* sa);
   struct Scheduled {
     Ptr<StreamAdapter> sa;
     AttributeId resume;

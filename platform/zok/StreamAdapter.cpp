@@ -117,7 +117,10 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
   frameworkCallIs(out ? "doRemountSelf" : "doRemountSelf null");
   if (out == out_) return;
   Ptr<StreamAdapter> keep(this);
-  if (registeredIn_ && registeredIn_->rawReactor(entityId_) == this) registeredIn_->reactorDel(entityId_);
+  if (registeredIn_) {
+    registeredIn_->reactorLeave(this);
+    registeredIn_ = nullptr;
+  }
   if (flowOut_) {
     flowOut_->zokAdapterClear();
     flowOut_ = nullptr;
@@ -144,9 +147,9 @@ void StreamAdapter::onZeroReferences() { frameworkCallIs("onZeroReferences"); }
 
 void StreamAdapter::doEntityIdIs(EntityId const& id, NboAttrLog::Demuxer* demux, bool unified) {
   Ptr<StreamAdapter> keep(this);
-  if (registeredIn_ && (registeredIn_ != demux || id != entityId_)) {
-    NboAttrLog::Demuxer* old = registeredIn_;
-    if (old->rawReactor(entityId_) == this) old->reactorDel(entityId_);
+  // The registration may be under an id other than the adapter's own.
+  if (registeredIn_) {
+    registeredIn_->reactorLeave(this);
     registeredIn_ = nullptr;
   }
   entityId_ = id;

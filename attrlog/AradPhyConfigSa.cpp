@@ -1,0 +1,76 @@
+#include "attrlog/AradPhyConfigSa.h"
+
+namespace Corvane {
+
+typedef AradPhyConfig::ZokNboAttrLogSa ConfigSa;
+typedef ConfigSa::FlowOut ConfigFlowOut;
+
+CORVANE_ATTRLOG_HOOKS_DEFINE(AradPhyConfig, Hardware::Phy::PhyConfig::notifieeIterator)
+
+namespace {
+constexpr std::array<Zok::AttributeId, 2> configOwnIds = {386, 387};
+}
+
+ConfigSa::ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyConfig> const& entity, unsigned n,
+                          Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context)
+    : StateAdapterFrame(flags, Zok::Ptr<Hardware::Phy::PhyConfig>(entity), n, out, context) {
+  zokConstruct(entity);
+}
+
+ConfigSa::~ZokNboAttrLogSa() {}
+
+void ConfigSa::onManagedPhy() {
+  detail::writeAttribute<int>(
+      *this, 386, detail::hConfigManagedPhy, [](AradPhyConfig const& e) { return static_cast<int>(e.managedPhy()); },
+      [](ConfigFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsManagedPhyDirtyIs(on); });
+}
+
+void ConfigSa::onTxAlwaysEnabledAt10g() {
+  detail::writeAttribute<bool>(
+      *this, 387, detail::hConfigTxAlwaysEnabledAt10g,
+      [](AradPhyConfig const& e) { return e.txAlwaysEnabledAt10g(); },
+      [](ConfigFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsTxAlwaysEnabledAt10gDirtyIs(on); });
+}
+
+// The inherited attributes (and isNondestructing) are the base's.
+void ConfigSa::doNotification(Zok::AttributeId id, void* key) {
+  switch (id) {
+    case 386: onManagedPhy(); return;
+    case 387: onTxAlwaysEnabledAt10g(); return;
+    default: BaseSa::doNotification(id, key); return;
+  }
+}
+
+void ConfigSa::doSerializeOrphan() {
+  AradPhyConfig* entity = zokRawNotifier();
+  detail::writeRestartableCreationRecord(
+      *this, std::array<char const*, 2>{"Corvane::AradPhyConfig", "Hardware::Phy::PhyConfig"},
+      [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
+        out << Zok::String8(entity->name());
+        out << detail::entityRef(out, entity->ubexDesc());
+        out << entity->api();
+        out << entity->minBlobVersion();
+      });
+}
+
+ConfigFlowOut::FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
+                       Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start)
+    : Hardware::Phy::PhyConfig::ZokNboAttrLogSa::FlowOut(out, adapter, connectDesc, flag, start),
+      dirty_(detail::dirtyFrom(start, configOwnIds)) {}
+
+Zok::Ptr<ConfigFlowOut> ConfigFlowOut::FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+                                                 Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
+                                                 Zok::ConnectDesc const& connectDesc, bool flag,
+                                                 Zok::AttributeId start) {
+  return detail::newFlowOut<ConfigFlowOut>(out, adapter, connectDesc, flag, start);
+}
+
+ConfigFlowOut::~FlowOut() {}
+
+bool ConfigFlowOut::hasDirtyAttributes() const {
+  return Hardware::Phy::PhyConfig::ZokNboAttrLogSa::FlowOut::hasDirtyAttributes() || dirty_.value() != 0;
+}
+
+ConfigSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}
+
+}  // namespace Corvane

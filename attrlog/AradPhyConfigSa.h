@@ -1,0 +1,71 @@
+// The attribute-log state adapter of AradPhyConfig, its flow-out and its
+// forwarding notifiee. The base type's adapter owns the writers and dirty
+// bits of the inherited attributes.
+#pragma once
+
+#include "attrlog/StateAdapterFrame.h"
+#include "model/AradPhyConfig.h"
+#include "siblings/PhyConfigSa.h"
+
+namespace Corvane {
+
+class AradPhyConfig::ZokNboAttrLogSa
+    : public detail::StateAdapterFrame<AradPhyConfig, AradPhyConfig::ZokNboAttrLogSa,
+                                       Hardware::Phy::PhyConfig::ZokNboAttrLogSa> {
+ public:
+  class FlowOut;
+  class ZokNboAttrLogSaAdapter_;
+  typedef Hardware::Phy::PhyConfig::ZokNboAttrLogSa BaseSa;
+  static constexpr Zok::AttributeId zokCollectionId = 0;
+
+  ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyConfig> const& entity, unsigned n,
+                  Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context);
+  ~ZokNboAttrLogSa() override;
+
+  void doSerializeOrphan() override;
+  void doNotification(Zok::AttributeId id, void* key) override;
+
+  virtual void onManagedPhy();
+  virtual void onTxAlwaysEnabledAt10g();
+};
+
+class AradPhyConfig::ZokNboAttrLogSa::FlowOut : public Hardware::Phy::PhyConfig::ZokNboAttrLogSa::FlowOut {
+ public:
+  class ZokDirtyBitSet1 : public detail::DirtyBitWord {
+   public:
+    explicit ZokDirtyBitSet1(unsigned v = 0) : DirtyBitWord(v) {}
+    CORVANE_DIRTY_BIT(ManagedPhy, 0)
+    CORVANE_DIRTY_BIT(TxAlwaysEnabledAt10g, 1)
+  };
+
+  FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
+          Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
+  static Zok::Ptr<FlowOut> FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+                                     Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
+                                     Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
+  ~FlowOut() override;
+  bool hasDirtyAttributes() const override;
+  ZokDirtyBitSet1& zokDirtyBitSet1() { return dirty_; }
+  ZokDirtyBitSet1 const& zokDirtyBitSet1() const { return dirty_; }
+
+ private:
+  ZokDirtyBitSet1 dirty_;
+};
+
+class AradPhyConfig::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_
+    : public detail::ForwarderFrame<AradPhyConfig, AradPhyConfig::ZokNboAttrLogSa,
+                                    AradPhyConfig::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_> {
+ public:
+  using ForwarderFrame::ForwarderFrame;
+  ~ZokNboAttrLogSaAdapter_() override;
+
+  CORVANE_FORWARD(BaseSa, onIsNondestructing)
+#define CORVANE_X(id, name, Cap, kind, Type) CORVANE_FORWARD(BaseSa, on##Cap)
+  SIBLINGS_PHY_CONFIG_ATTRIBUTES(CORVANE_X)
+#undef CORVANE_X
+  CORVANE_FORWARD(BaseSa, onOverrideEthIntfConfig)
+  CORVANE_FORWARD(ZokNboAttrLogSa, onManagedPhy)
+  CORVANE_FORWARD(ZokNboAttrLogSa, onTxAlwaysEnabledAt10g)
+};
+
+}  // namespace Corvane

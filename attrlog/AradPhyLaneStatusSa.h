@@ -1,0 +1,72 @@
+// The attribute-log state adapter of AradPhyLaneStatus, its flow-out and its
+// forwarding notifiee.
+#pragma once
+
+#include "attrlog/StateAdapterFrame.h"
+#include "model/AradPhyLaneStatus.h"
+
+namespace Corvane {
+
+class AradPhyLaneStatus::ZokNboAttrLogSa
+    : public detail::StateAdapterFrame<AradPhyLaneStatus, AradPhyLaneStatus::ZokNboAttrLogSa,
+                                       Zok::Entity::ZokNboAttrLogSa> {
+ public:
+  class FlowOut;
+  class ZokNboAttrLogSaAdapter_;
+  static constexpr Zok::AttributeId zokCollectionId = 0;
+
+  ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyLaneStatus> const& entity, unsigned n,
+                  Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context);
+  ~ZokNboAttrLogSa() override;
+
+  void doSerializeOrphan() override;
+  void doNotification(Zok::AttributeId id, void* key) override;
+
+  // Writers, in attribute-id order.
+  virtual void onIsNondestructing();
+#define CORVANE_X(id, name, Name, Type, handle) virtual void on##Name();
+  CORVANE_LANE_STATUS_READINGS(CORVANE_X)
+#undef CORVANE_X
+  // The string in pieces goes out with the lane's string serializer.
+  virtual void zokHandleVgaBiasReducedSerialize();
+};
+
+class AradPhyLaneStatus::ZokNboAttrLogSa::FlowOut : public Zok::NboAttrLog::FlowOut {
+ public:
+  class ZokDirtyBitSet0 : public detail::DirtyBitWord {
+   public:
+    explicit ZokDirtyBitSet0(unsigned v = 0) : DirtyBitWord(v) {}
+    CORVANE_DIRTY_BIT(IsNondestructing, 0)
+#define CORVANE_X(id, name, Name, Type, handle) CORVANE_DIRTY_BIT(Name, id - 258)
+    CORVANE_LANE_STATUS_READINGS(CORVANE_X)
+#undef CORVANE_X
+  };
+
+  FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
+          Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
+  static Zok::Ptr<FlowOut> FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+                                     Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
+                                     Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
+  ~FlowOut() override;
+  bool hasDirtyAttributes() const override;
+  ZokDirtyBitSet0& zokDirtyBitSet0() { return dirty_; }
+  ZokDirtyBitSet0 const& zokDirtyBitSet0() const { return dirty_; }
+
+ private:
+  ZokDirtyBitSet0 dirty_;
+};
+
+class AradPhyLaneStatus::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_
+    : public detail::ForwarderFrame<AradPhyLaneStatus, AradPhyLaneStatus::ZokNboAttrLogSa,
+                                    AradPhyLaneStatus::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_> {
+ public:
+  using ForwarderFrame::ForwarderFrame;
+  ~ZokNboAttrLogSaAdapter_() override;
+
+  CORVANE_FORWARD(ZokNboAttrLogSa, onIsNondestructing)
+#define CORVANE_X(id, name, Name, Type, handle) CORVANE_FORWARD(ZokNboAttrLogSa, on##Name)
+  CORVANE_LANE_STATUS_READINGS(CORVANE_X)
+#undef CORVANE_X
+};
+
+}  // namespace Corvane

@@ -1,0 +1,114 @@
+#include "attrlog/AradPhyStatusSa.h"
+
+namespace Corvane {
+
+typedef AradPhyStatus::ZokNboAttrLogSa StatusSa;
+typedef StatusSa::FlowOut StatusFlowOut;
+
+CORVANE_ATTRLOG_HOOKS_DEFINE(AradPhyStatus, Hardware::Phy::PhyStatus::notifieeIterator)
+
+namespace {
+
+constexpr std::array<Zok::AttributeId, 6> statusOwnIds = {386, 387, 388, 389, 390, 391};
+
+template <class Wire, class Get, class Mark>
+void write(StatusSa& sa, Zok::AttributeId id, detail::AttrHandle handle, Get const& get, Mark const& mark) {
+  detail::writeAttribute<Wire>(sa, id, handle, get, mark);
+}
+
+}  // namespace
+
+StatusSa::ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyStatus> const& entity, unsigned n,
+                          Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context)
+    : StateAdapterFrame(flags, Zok::Ptr<Hardware::Phy::PhyStatus>(entity), n, out, context) {
+  zokConstruct(entity);
+}
+
+StatusSa::~ZokNboAttrLogSa() {}
+
+void StatusSa::onPllRange() {
+  write<int>(*this, 386, detail::hStatusPllRange, [](AradPhyStatus const& e) { return e.pllRange(); },
+             [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsPllRangeDirtyIs(on); });
+}
+
+// The collection's insert and delete messages are not built yet.
+void StatusSa::onLaneStatus(unsigned char) {}
+
+void StatusSa::onLane() {
+  write<unsigned char>(*this, 388, detail::hStatusLane, [](AradPhyStatus const& e) { return e.lane(); },
+                       [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsLaneDirtyIs(on); });
+}
+
+void StatusSa::onAradPhyDetailsValid() {
+  write<bool>(*this, 389, detail::hStatusAradPhyDetailsValid,
+              [](AradPhyStatus const& e) { return e.aradPhyDetailsValid(); },
+              [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsAradPhyDetailsValidDirtyIs(on); });
+}
+
+void StatusSa::onDebugStateSnapshotTimestamp() {
+  write<double>(*this, 390, detail::hStatusDebugStateSnapshotTimestamp,
+                [](AradPhyStatus const& e) { return e.debugStateSnapshotTimestamp(); },
+                [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsDebugStateSnapshotTimestampDirtyIs(on); });
+}
+
+void StatusSa::onAutonegEnabled() {
+  write<bool>(*this, 391, detail::hStatusAutonegEnabled, [](AradPhyStatus const& e) { return e.autonegEnabled(); },
+              [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsAutonegEnabledDirtyIs(on); });
+}
+
+// The inherited attributes (and isNondestructing) are the base's, which
+// ignores the ids it has no writer for.
+void StatusSa::doNotification(Zok::AttributeId id, void* key) {
+  switch (id) {
+    case 386: onPllRange(); return;
+    case 387:
+    case -387:
+      if (key) onLaneStatus(*static_cast<unsigned char const*>(key));
+      return;
+    case 388: onLane(); return;
+    case 389: onAradPhyDetailsValid(); return;
+    case 390: onDebugStateSnapshotTimestamp(); return;
+    case 391: onAutonegEnabled(); return;
+    default:
+      if (id < 386) BaseSa::doNotification(id, key);
+      return;
+  }
+}
+
+// The lanes' own adapters are dropped with the collection messages, which
+// are not built yet.
+void StatusSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) { StateAdapterFrame::doRemountSelf(out); }
+
+void StatusSa::doSerializeOrphan() {
+  AradPhyStatus* entity = zokRawNotifier();
+  detail::writeRestartableCreationRecord(
+      *this, std::array<char const*, 2>{"Corvane::AradPhyStatus", "Hardware::Phy::PhyStatus"},
+      [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
+        out << Zok::String8(entity->name());
+        out << static_cast<int>(entity->mdioClause());
+        out << detail::entityRef(out, entity->phyConfig());
+        out << detail::entityRef(out, entity->ethIntfStatus());
+      });
+}
+
+StatusFlowOut::FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
+                       Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start)
+    : Hardware::Phy::PhyStatus::ZokNboAttrLogSa::FlowOut(out, adapter, connectDesc, flag, start),
+      dirty_(detail::dirtyFrom(start, statusOwnIds)) {}
+
+Zok::Ptr<StatusFlowOut> StatusFlowOut::FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+                                                 Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
+                                                 Zok::ConnectDesc const& connectDesc, bool flag,
+                                                 Zok::AttributeId start) {
+  return detail::newFlowOut<StatusFlowOut>(out, adapter, connectDesc, flag, start);
+}
+
+StatusFlowOut::~FlowOut() {}
+
+bool StatusFlowOut::hasDirtyAttributes() const {
+  return Hardware::Phy::PhyStatus::ZokNboAttrLogSa::FlowOut::hasDirtyAttributes() || dirty_.value() != 0;
+}
+
+StatusSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}
+
+}  // namespace Corvane

@@ -1,0 +1,88 @@
+// The attribute-log state adapter of AradPhyStatus, its flow-out and its
+// forwarding notifiee. The base type's adapter owns the writers and dirty
+// bits of the inherited attributes.
+#pragma once
+
+#include "attrlog/StateAdapterFrame.h"
+#include "model/AradPhyStatus.h"
+#include "siblings/PhyStatusSa.h"
+
+namespace Corvane {
+
+class AradPhyStatus::ZokNboAttrLogSa
+    : public detail::StateAdapterFrame<AradPhyStatus, AradPhyStatus::ZokNboAttrLogSa,
+                                       Hardware::Phy::PhyStatus::ZokNboAttrLogSa> {
+ public:
+  class FlowOut;
+  class ZokNboAttrLogSaAdapter_;
+  typedef Hardware::Phy::PhyStatus::ZokNboAttrLogSa BaseSa;
+  static constexpr Zok::AttributeId zokCollectionId = 387;
+
+  ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyStatus> const& entity, unsigned n,
+                  Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context);
+  ~ZokNboAttrLogSa() override;
+
+  void doSerializeOrphan() override;
+  void doNotification(Zok::AttributeId id, void* key) override;
+  void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;
+
+  virtual void onPllRange();
+  virtual void onLaneStatus(unsigned char lane);
+  virtual void onLane();
+  virtual void onAradPhyDetailsValid();
+  virtual void onDebugStateSnapshotTimestamp();
+  virtual void onAutonegEnabled();
+};
+
+class AradPhyStatus::ZokNboAttrLogSa::FlowOut : public Hardware::Phy::PhyStatus::ZokNboAttrLogSa::FlowOut {
+ public:
+  class ZokDirtyBitSet1 : public detail::DirtyBitWord {
+   public:
+    explicit ZokDirtyBitSet1(unsigned v = 0) : DirtyBitWord(v) {}
+    CORVANE_DIRTY_BIT(PllRange, 0)
+    CORVANE_DIRTY_BIT(LaneStatus, 1)
+    CORVANE_DIRTY_BIT(Lane, 2)
+    CORVANE_DIRTY_BIT(AradPhyDetailsValid, 3)
+    CORVANE_DIRTY_BIT(DebugStateSnapshotTimestamp, 4)
+    CORVANE_DIRTY_BIT(AutonegEnabled, 5)
+  };
+
+  FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
+          Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
+  static Zok::Ptr<FlowOut> FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+                                     Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
+                                     Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
+  ~FlowOut() override;
+  bool hasDirtyAttributes() const override;
+  ZokDirtyBitSet1& zokDirtyBitSet1() { return dirty_; }
+  ZokDirtyBitSet1 const& zokDirtyBitSet1() const { return dirty_; }
+
+ private:
+  ZokDirtyBitSet1 dirty_;
+};
+
+class AradPhyStatus::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_
+    : public detail::ForwarderFrame<AradPhyStatus, AradPhyStatus::ZokNboAttrLogSa,
+                                    AradPhyStatus::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_> {
+ public:
+  using ForwarderFrame::ForwarderFrame;
+  ~ZokNboAttrLogSaAdapter_() override;
+
+  CORVANE_FORWARD(BaseSa, onIsNondestructing)
+#define CORVANE_X(id, name, Cap, kind, Type) CORVANE_FORWARD(BaseSa, on##Cap)
+  SIBLINGS_PHY_STATUS_ATTRIBUTES(CORVANE_X)
+#undef CORVANE_X
+#define CORVANE_X(id, name, Cap, Type) CORVANE_FORWARD(BaseSa, on##Cap)
+  SIBLINGS_PHY_STATUS_DEBUG_STATES(CORVANE_X)
+#undef CORVANE_X
+  CORVANE_FORWARD(ZokNboAttrLogSa, onPllRange)
+  void onLaneStatus(unsigned char lane) override {
+    if (auto* sa = zokRawReactorAdapter()) sa->ZokNboAttrLogSa::onLaneStatus(lane);
+  }
+  CORVANE_FORWARD(ZokNboAttrLogSa, onLane)
+  CORVANE_FORWARD(ZokNboAttrLogSa, onAradPhyDetailsValid)
+  CORVANE_FORWARD(ZokNboAttrLogSa, onDebugStateSnapshotTimestamp)
+  CORVANE_FORWARD(ZokNboAttrLogSa, onAutonegEnabled)
+};
+
+}  // namespace Corvane

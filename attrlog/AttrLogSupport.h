@@ -1,0 +1,335 @@
+// What the state adapters of the module's seven entity types share: the
+// entity's attribute-log hooks, the attribute writer, the dirty-bit word and
+// the creation record. Each type's adapter supplies only its ids, bits,
+// accessors and encoders.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+#include "model/TypeSupport.h"
+#include "zok/AttrLog.h"
+#include "zok/Exception.h"
+#include "zok/Runtime.h"
+
+namespace Corvane {
+namespace detail {
+
+typedef Zok::Entity::ZokNboAttrLogSa EntitySa;
+typedef Zok::PtrInterface::NotifieeConst::Zok_BitSet AttrLogBitSet;
+
+// ---------------------------------------------------------------------------
+// Entity hooks.
+
+// The notifiee's reactor as an entity state adapter; null for any other kind.
+template <class N>
+EntitySa* streamAdapterOf(N const& notifiee) {
+  Zok::PtrInterface::NotifieeConst* r = notifiee.zokRawReactor();
+  if (!r || !r->isStreamAdapter()) return nullptr;
+  return dynamic_cast<EntitySa*>(r);
+}
+
+inline bool hasPassiveReverseLog(Zok::StreamAdapter const& sa) {
+  Zok::NboAttrLog::Out* out = sa.nboAttrLogOut().ptr();
+  Zok::NboAttrLog::In* in = out ? out->zokRawReverseLog() : nullptr;
+  return in && in->isPassive();
+}
+
+inline Zok::NboAttrLog::Demuxer* demuxOf(Zok::NboAttrLog::Out const* out) {
+  Zok::NboAttrLog::In* in = out ? out->zokRawReverseLog() : nullptr;
+  return in ? Zok::demuxFor(in) : nullptr;
+}
+
+// The entity's state adapter for `out`, walking its notifiee list from the head.
+template <class It>
+EntitySa* findByOutput(Zok::Entity const* self, It it, Zok::NboAttrLog::Out const* out) {
+  for (; it; ++it) {
+    EntitySa* sa = streamAdapterOf(*it.ptr());
+    if (!sa) continue;
+    if (!out && sa->hasUnifiedEntityId() && hasPassiveReverseLog(*sa)) return sa;
+    if (out == sa->nboAttrLogOut().ptr()) return sa;
+    if (!out) continue;
+    Zok::NboAttrLog::Demuxer* demux = demuxOf(out);
+    if (!demux) return nullptr;
+    if (!sa->entityId().isTemporary()) {
+      Zok::StreamAdapter* r = demux->rawReactor(sa->entityId());
+      if (r && r->zokRawNotifier() == self) {
+        if (EntitySa* found = dynamic_cast<EntitySa*>(r)) return found;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// Another adapter of the entity that serves the message channel of `sa`.
+template <class It>
+EntitySa* findByMsgChannel(It it, EntitySa const* sa) {
+  Zok::MsgChannel* channel = sa ? sa->msgChannel() : nullptr;
+  for (; it; ++it) {
+    EntitySa* c = streamAdapterOf(*it.ptr());
+    if (!c || c == sa) continue;
+    if (c->entityId().isTemporary() || c->entityId() == Zok::EntityId(0)) continue;
+    if (!hasPassiveReverseLog(*c)) continue;
+    if (!channel && c->hasUnifiedEntityId()) return c;
+    if (c->msgChannel() == channel) return c;
+  }
+  return nullptr;
+}
+
+// Finds the adapter of class SA for `out`, updating its flags, or makes one;
+// an adapter of another class for `out` is dropped first.
+template <class SA, class X>
+Zok::ValidPtr<EntitySa> adapterIs(X* self, AttrLogBitSet flags, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+                                  Zok::PtrInterface* context) {
+  if (!out) return Zok::ValidPtr<EntitySa>(Zok::Ptr<EntitySa>());
+  Zok::Ptr<Zok::NboAttrLog::Out const> key(out);
+  Zok::Ptr<EntitySa> sa = self->zokNboAttrLogSa(key);
+  if (sa) {
+    if (SA* mine = dynamic_cast<SA*>(sa.ptr())) {
+      if (mine->notificationFlags() != flags) mine->notificationFlagsIs(flags);
+      return Zok::ValidPtr<EntitySa>(sa);
+    }
+    self->zokNboAttrLogSaDel(key);
+  }
+  return Zok::ValidPtr<EntitySa>(Zok::Ptr<EntitySa>(SA::ZokNboAttrLogSaIs(flags, Zok::Ptr<X>(self), n, out, context)));
+}
+
+// Removes the entity's adapter for `out` from the demultiplexer of its reverse log.
+template <class X>
+Zok::Ptr<EntitySa> adapterDel(X* self, Zok::Ptr<Zok::NboAttrLog::Out const> const& out) {
+  Zok::NboAttrLog::Demuxer* demux = demuxOf(out.ptr());
+  if (!demux) return Zok::Ptr<EntitySa>();
+  Zok::Ptr<EntitySa> sa = self->zokNboAttrLogSa(out);
+  if (sa) demux->reactorDel(sa->entityId());
+  return sa;
+}
+
+// ---------------------------------------------------------------------------
+// Writers.
+
+// Header flag and width code of an update, by the type the value goes out as.
+template <class Wire>
+struct UpdateCode {
+  static_assert(std::is_same<Wire, int>::value || std::is_same<Wire, double>::value,
+                "no update encoding for this type");
+  static constexpr bool flag = true;
+  static constexpr unsigned width = 0;
+};
+template <>
+struct UpdateCode<bool> {
+  static constexpr bool flag = false;
+  static constexpr unsigned width = 1;
+};
+template <>
+struct UpdateCode<unsigned char> {
+  static constexpr bool flag = false;
+  static constexpr unsigned width = 1;
+};
+template <>
+struct UpdateCode<unsigned short> {
+  static constexpr bool flag = false;
+  static constexpr unsigned width = 2;
+};
+
+// The largest signed 32-bit attribute id: a flow-out started there marks no
+// attribute of its own.
+constexpr Zok::AttributeId noStartAttr = 2147483647;
+
+inline Zok::ConnectDesc emptyConnectDesc() {
+  return Zok::ConnectDesc(Zok::EntityUriPath(Zok::String8("")), Zok::EntityUriPath(Zok::String8("")));
+}
+
+// One update message: header, token 1, the value, token 3.
+template <class Wire>
+void writeUpdate(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::EntityId const& entityId, Zok::AttributeId id,
+                 Wire const& value) {
+  out->nextHeaderIs(
+      Zok::NboAttrLog::MsgHeader(entityId, id, UpdateCode<Wire>::flag, UpdateCode<Wire>::width, 0, false));
+  out << Zok::Connection::Out::TransactToken(1);
+  out << value;
+  out << Zok::Connection::Out::TransactToken(3);
+}
+
+// The writer of one attribute `id` of the adapter `sa`. `get(entity)` gives
+// the value as Wire; `mark(flowOut, on)` sets or clears the attribute's dirty
+// bit in the adapter's flow-out.
+template <class Wire, class SA, class Get, class Mark>
+void writeAttribute(SA& sa, Zok::AttributeId id, AttrHandle handle, Get const& get, Mark const& mark) {
+  if (sa.isResynchronizing()) return;
+  if (!sa.isActive() && sa.handlingFlowInFor(id)) return;
+  // A change notified while a received update is applied is not sent back,
+  // and the writer ends the active state however it leaves.
+  Zok::ClearIsActiveAnchor clearActive(&sa);
+  Zok::Ptr<Zok::NboAttrLog::Out> out = sa.isOkToSerialize() ? sa.nboAttrLogOut() : Zok::Ptr<Zok::NboAttrLog::Out>();
+  if (!out) return;
+  if (sa.isReadOnly() && !sa.convertedToWritable(false)) sa.doThrowReadOnly(attrHandle(handle));
+  bool const isShort = !out->hasSufficientBuffer();
+  bool requestFlowOut = false;
+  if (!sa.allowsImmediateTransmission()) {
+    // Without a flow-out there is nothing to defer into: ask for one.
+    if (auto fo = sa.flowOut()) {
+      bool const now = sa.prepareImmediateTransmission(id, isShort);
+      mark(*fo, !now);
+      if (!now) return;
+    } else {
+      requestFlowOut = true;
+    }
+  } else if (!sa.isHandlingScheduledFlowOut() && (isShort || sa.forceScheduledAttrLog())) {
+    requestFlowOut = true;
+  }
+  if (requestFlowOut) {
+    Zok::Ptr<Zok::StreamAdapter> self(&sa);
+    if (Zok::NboAttrLog::Demuxer* demux = sa.streamDemuxer())
+      demux->createFlowOut(self, emptyConnectDesc(), false, noStartAttr);
+    auto fo = sa.flowOut();
+    // A change that can neither go out nor wait for a flow-out must not be
+    // lost without a word.
+    if (!fo) Zok::throwInternalException(Zok::String8("no flow-out to defer a change of attribute ") +
+                                         Zok::String8(std::to_string(id)));
+    fo->attrIdIs(id);
+    mark(*fo, true);
+    return;
+  }
+  auto* entity = sa.zokRawNotifier();
+  if (!entity) return;
+  writeUpdate<Wire>(out, sa.entityId(), id, static_cast<Wire>(get(*entity)));
+}
+
+// ---------------------------------------------------------------------------
+// Flow-outs.
+
+// One dirty bit per own attribute of a type, bit i for the i-th in id order.
+class DirtyBitWord {
+ public:
+  explicit DirtyBitWord(unsigned v = 0) : word_(v) {}
+  unsigned value() const { return word_; }
+  void valueIs(unsigned v) { word_ = v; }
+  bool bit(unsigned i) const { return (word_ >> i) & 1u; }
+  void bitIs(unsigned i, bool on) { valueIs(on ? (word_ | (1u << i)) : (word_ & ~(1u << i))); }
+
+ private:
+  std::uint32_t word_;
+};
+
+// The bits of the own attributes `ids` (in bit order) from `start` on, the
+// ids compared as unsigned numbers, so a negative start marks none.
+template <std::size_t N>
+unsigned dirtyFrom(Zok::AttributeId start, std::array<Zok::AttributeId, N> const& ids) {
+  unsigned word = 0;
+  for (std::size_t i = 0; i < N; ++i)
+    if (static_cast<std::uint32_t>(start) <= static_cast<std::uint32_t>(ids[i])) word |= 1u << i;
+  return word;
+}
+
+// A new flow-out of class FO handed over as its only owner.
+template <class FO>
+Zok::Ptr<FO> newFlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<EntitySa> const& adapter,
+                        Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start) {
+  Zok::Ptr<FO> fo(new FO(out, adapter, connectDesc, flag, start));
+  fo->referencesDec(1);
+  return fo;
+}
+
+// ---------------------------------------------------------------------------
+// Creation records.
+
+// How often a record interrupted by Zok::AttrLogRecordException is started
+// anew. The framework raises it when a record must be rewritten (for
+// instance after the ids of referenced entities changed); a framework that
+// keeps raising it would otherwise hold the caller forever.
+constexpr unsigned creationRecordRestarts = 8;
+
+// Writes one creation record of `sa`: header, token 1, the type ids
+// (section 1), `writeArgs(out)` (section 3), the adapter's entity id
+// (section 4), token 3; then the framework takes the adapter as serialized.
+// `typeIds` names the type, then its imported base.
+template <class SA, class Args, std::size_t N>
+void writeCreationRecordOnce(SA& sa, Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+                             std::array<char const*, N> const& typeIds, Args const& writeArgs) {
+  out->nextHeaderIs(Zok::NboAttrLog::MsgHeader(Zok::EntityId(1), 136, true, 0, 0, false));
+  out << Zok::Connection::Out::TransactToken(1);
+  out->currentPayloadSectionIs(1);
+  for (char const* t : typeIds) out << Zok::TypeId(Zok::String8(t));
+  out->currentPayloadSectionIs(3);
+  writeArgs(out);
+  out->currentPayloadSectionIs(4);
+  out << sa.entityId();
+  out << Zok::Connection::Out::TransactToken(3);
+}
+
+// The record of a type without entity references: no expectation scope, no restart.
+template <class SA, class Args, std::size_t N>
+void writeCreationRecord(SA& sa, std::array<char const*, N> const& typeIds, Args const& writeArgs) {
+  Zok::Ptr<Zok::NboAttrLog::Out> out = sa.nboAttrLogOut();
+  writeCreationRecordOnce(sa, out, typeIds, writeArgs);
+  sa.doThis();
+}
+
+// The record of a type with entity references: written under expectation
+// 48 and started anew, values read anew, when the framework interrupts it.
+template <class SA, class Args, std::size_t N>
+void writeRestartableCreationRecord(SA& sa, std::array<char const*, N> const& typeIds, Args const& writeArgs) {
+  Zok::Ptr<Zok::NboAttrLog::Out> out = sa.nboAttrLogOut();
+  for (unsigned restarts = 0;; ++restarts) {
+    try {
+      Zok::Expect scope(48);
+      writeCreationRecordOnce(sa, out, typeIds, writeArgs);
+      break;
+    } catch (Zok::AttrLogRecordException const&) {
+      if (restarts == creationRecordRestarts) throw;
+    }
+  }
+  sa.doThis();
+}
+
+// An entity reference on the wire: 0 for none, else the entity's id on `out`.
+template <class T>
+std::uint64_t entityRef(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<T> const& e) {
+  if (!e) return 0;
+  return e->entityId(Zok::Ptr<Zok::NboAttrLog::Out const>(out), true, true, true).value();
+}
+
+}  // namespace detail
+}  // namespace Corvane
+
+// The entity's attribute-log hooks, declared in the body of an entity class.
+#define CORVANE_ATTRLOG_HOOKS()                                                                                \
+ public:                                                                                                      \
+  class ZokNboAttrLogSa;                                                                                      \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> zokNboAttrLogSa(                                              \
+      Zok::Ptr<Zok::NboAttrLog::Out const> const& out) const override;                                      \
+  bool zokHasAttrLogInterface() const override { return true; }                                              \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override; \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaForMsgChannel(                                       \
+      Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& sa) const override;                                      \
+  Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaIs(                                             \
+      BitSet flags, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context) override; \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaDel(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override;
+
+// Their definitions for entity type X, whose notifiee list is walked with
+// `iterate` (a member of X giving the list's iterator from the head).
+#define CORVANE_ATTRLOG_HOOKS_DEFINE(X, iterate)                                                               \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> X::zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) \
+      const {                                                                                                 \
+    return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const>(const_cast<X*>(this)->zokNboAttrLogSa(out));          \
+  }                                                                                                           \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> X::zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) { \
+    return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(detail::findByOutput(this, iterate(), out.ptr()));          \
+  }                                                                                                           \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> X::zokNboAttrLogSaForMsgChannel(                                    \
+      Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& sa) const {                                              \
+    return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(detail::findByMsgChannel(iterate(), sa.ptr()));             \
+  }                                                                                                           \
+  Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> X::zokNboAttrLogSaIs(                                          \
+      BitSet flags, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context) {     \
+    return detail::adapterIs<X::ZokNboAttrLogSa>(this, flags, n, out, context);                               \
+  }                                                                                                           \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> X::zokNboAttrLogSaDel(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) { \
+    return detail::adapterDel(this, out);                                                                     \
+  }
+
+// The two accessors of one attribute's bit in a dirty-bit word.
+#define CORVANE_DIRTY_BIT(Name, index)                                  \
+  bool zokIs##Name##Dirty() const { return bit(index); }                \
+  void zokIs##Name##DirtyIs(bool on) { bitIs(index, on); }

@@ -1,0 +1,480 @@
+// The demultiplexer: reactors by entity id, flow-outs and their rounds, two
+// connected ends, creation records, and what it does with hostile input.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "zok/AttrLog.h"
+#include "zok/ZokType.h"
+
+namespace {
+
+using namespace Zok;
+using NboAttrLog::Demuxer;
+using NboAttrLog::In;
+using NboAttrLog::MsgHeader;
+using NboAttrLog::Out;
+typedef Connection::Out::TransactToken Token;
+typedef std::vector<std::uint8_t> Bytes;
+
+constexpr AttributeId noStart = 2147483647;
+char const crateTypeName[] = "AttrLogDemuxerTest::Crate";
+
+template <class T, class... A>
+Ptr<T> make(A&&... a) {
+  Ptr<T> p(new T(std::forward<A>(a)...));
+  p->referencesDec(1);
+  return p;
+}
+
+class CrateSa;
+
+// An entity made from its name and a size; its adapter is held by the
+// demultiplexer, the entity only knows it.
+class Crate : public Entity {
+ public:
+  Crate(Name const& name, int size) : Entity(name), size(size) {}
+
+  Ptr<ZokNboAttrLogSa const> zokNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const override;
+  Ptr<ZokNboAttrLogSa> zokNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) override;
+  ValidPtr<ZokNboAttrLogSa> zokNboAttrLogSaIs(BitSet flags, unsigned n, Ptr<NboAttrLog::Out> const& out,
+                                              PtrInterface* context) override;
+
+  int size;
+  CrateSa* sa = nullptr;
+};
+
+// Records what arrives and applies it with `apply`, which reads from the
+// adapter's reverse log as a receiver does.
+class CrateSa : public Entity::ZokNboAttrLogSa {
+ public:
+  CrateSa(BitSet flags, unsigned n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context, Crate* crate)
+      : ZokNboAttrLogSa(flags, n, out, context), crate_(crate) {
+    if (crate) {
+      notifierIs(Ptr<PtrInterface const>(crate));
+      if (!crate->sa) crate->sa = this;
+    }
+  }
+  ~CrateSa() override {
+    if (crate_ && crate_->sa == this) crate_->sa = nullptr;
+  }
+
+  void handleAttrDeserialization(AttributeId id, DeserializationOptions, unsigned size,
+                                 Ptr<NboAttrLog::In> const&) override {
+    received += std::to_string(id) + ":" + std::to_string(size) + (handlingFlowInFor(id) ? " applying" : "") + " ";
+    if (apply) apply(nboAttrLogOut()->reverseLog());
+  }
+  Ptr<NboAttrLog::FlowOut> flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& connectDesc, bool flag,
+                                     AttributeId start) override {
+    ++flowOutsMade;
+    return StreamAdapter::flowOutIs(out, connectDesc, flag, start);
+  }
+  AttributeId handleAttrFlowOut(AttributeId resume) override {
+    if (walk) walk(*this);
+    return StreamAdapter::handleAttrFlowOut(resume);
+  }
+
+  std::function<void(Ptr<NboAttrLog::In> const&)> apply;
+  std::function<void(CrateSa&)> walk;
+  std::string received;
+  unsigned flowOutsMade = 0;
+
+ private:
+  Crate* crate_;
+};
+
+Ptr<Entity::ZokNboAttrLogSa const> Crate::zokNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const {
+  return sa && sa->nboAttrLogOut() == out ? Ptr<ZokNboAttrLogSa const>(sa) : Ptr<ZokNboAttrLogSa const>();
+}
+
+Ptr<Entity::ZokNboAttrLogSa> Crate::zokNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) {
+  return sa && sa->nboAttrLogOut() == out ? Ptr<ZokNboAttrLogSa>(sa) : Ptr<ZokNboAttrLogSa>();
+}
+
+ValidPtr<Entity::ZokNboAttrLogSa> Crate::zokNboAttrLogSaIs(BitSet flags, unsigned n, Ptr<NboAttrLog::Out> const& out,
+                                                           PtrInterface* context) {
+  if (Ptr<ZokNboAttrLogSa> held = zokNboAttrLogSa(out)) return held;
+  return make<CrateSa>(flags, n, out, context, this);
+}
+
+// The type object: its constructor arguments are the name and the size.
+class CrateType : public ZokType {
+ public:
+  CrateType() : ZokType(Name("Crate"), nullptr, nullptr, ZokTypeFlags::zokEmpty()) {}
+  Ptr<Entity> newEntity(Ptr<NboAttrLog::In> const& in, BitSet, unsigned, PtrInterface*) const override {
+    String8 name = in->nextString();
+    int size = in->nextint();
+    return make<Crate>(Name(name), size);
+  }
+};
+
+void registerCrateType() {
+  static ZokType* type = [] {
+    ZokType* t = new CrateType;
+    t->isNondestructingIs(true);
+    ZokType::typeNodeIs(t, Name(crateTypeName));
+    return t;
+  }();
+  (void)type;
+}
+
+Ptr<CrateSa> adapterOn(Ptr<Demuxer> const& d, EntityId const& id) {
+  Ptr<CrateSa> sa = make<CrateSa>(StreamAdapter::BitSet(), 1, d->out(), nullptr, nullptr);
+  sa->doEntityIdIs(id, d.ptr(), false);
+  return sa;
+}
+
+void update(Ptr<Out> const& out, EntityId const& id, AttributeId attr, int value) {
+  out->nextHeaderIs(MsgHeader(id, attr, true, 0, 0, false));
+  out << Token(1) << value << Token(3);
+}
+
+void creationRecord(Ptr<Out> const& out, std::vector<char const*> const& types, EntityId const& id,
+                    char const* name = "c1", int size = 12) {
+  out->nextHeaderIs(MsgHeader(EntityId(1), 136, true, 0, 0, false));
+  out << Token(1);
+  out->currentPayloadSectionIs(1);
+  for (char const* t : types) out << TypeId(String8(t));
+  out->currentPayloadSectionIs(3);
+  out << String8(name) << size;
+  out->currentPayloadSectionIs(4);
+  out << id;
+  out << Token(3);
+}
+
+TEST(DemuxerReactors, AreKeptByIdAndMovedWhenRegisteredAgain) {
+  Ptr<Demuxer> a = Demuxer::DemuxerIs("a");
+  Ptr<Demuxer> b = Demuxer::DemuxerIs("b");
+  Ptr<CrateSa> first = adapterOn(a, EntityId(10));
+  Ptr<CrateSa> second = adapterOn(a, EntityId(11));
+  EXPECT_EQ(first.ptr(), a->rawReactor(EntityId(10)));
+  EXPECT_EQ(first, a->reactor(EntityId(10)));
+  EXPECT_EQ(nullptr, a->rawReactor(EntityId(12)));
+  EXPECT_EQ(2u, a->reactors());
+
+  a->reactorIs(EntityId(12), first);  // moves within the demultiplexer
+  EXPECT_EQ(nullptr, a->rawReactor(EntityId(10)));
+  EXPECT_EQ(first.ptr(), a->rawReactor(EntityId(12)));
+
+  b->reactorIs(EntityId(12), first);  // and across demultiplexers
+  EXPECT_EQ(1u, a->reactors());
+  EXPECT_EQ(b.ptr(), first->zokRegisteredDemuxer());
+
+  b->reactorIs(EntityId(12), second);  // displaces the adapter under that id
+  EXPECT_EQ(0u, a->reactors());
+  EXPECT_EQ(nullptr, first->zokRegisteredDemuxer());
+  EXPECT_EQ(second.ptr(), b->rawReactor(EntityId(12)));
+
+  EXPECT_EQ(second, b->reactorDel(EntityId(12)));
+  EXPECT_EQ(nullptr, second->zokRegisteredDemuxer());
+  EXPECT_FALSE(b->reactorDel(EntityId(12)));
+
+  b->reactorIs(EntityId(13), second);
+  b->reactorIs(EntityId(13), Ptr<StreamAdapter>());  // a null adapter deletes
+  EXPECT_EQ(0u, b->reactors());
+
+  a->reactorIs(EntityId(14), first);
+  a = Ptr<Demuxer>();  // an adapter outliving its demultiplexer is no longer registered
+  EXPECT_EQ(nullptr, first->zokRegisteredDemuxer());
+}
+
+TEST(DemuxerFlowOuts, AreMadeByTheAdapterAndKeptUntilTheWalkCompletes) {
+  Ptr<Demuxer> d = Demuxer::DemuxerIs("d");
+  Ptr<CrateSa> sa = adapterOn(d, EntityId(20));
+  Ptr<NboAttrLog::FlowOut> fo = d->createFlowOut(sa, ConnectDesc(), false, 3);
+  ASSERT_TRUE(fo);
+  EXPECT_EQ(1u, sa->flowOutsMade);
+  EXPECT_EQ(fo, sa->flowOut());
+  EXPECT_EQ(sa.ptr(), fo->adapter());
+  EXPECT_EQ(3, fo->start());
+  EXPECT_EQ((1u << 3) | (1u << 4) | (1u << 5), fo->zokFrameworkDirtyBits());
+  EXPECT_EQ(fo, d->createFlowOut(sa, ConnectDesc(), false, 0));  // one that has one keeps it
+  EXPECT_EQ(1u, d->scheduledFlowOuts());
+  EXPECT_EQ(2u, d->flowOutRequests());
+  EXPECT_EQ(1u, sa->flowOutsMade);
+
+  d->flowOutDel(sa.ptr());
+  EXPECT_FALSE(sa->flowOut());
+  EXPECT_EQ(0u, d->scheduledFlowOuts());
+  EXPECT_EQ("freeResyncState", sa->frameworkCalls().back());
+
+  d->acceptsFlowOutsIs(false);
+  EXPECT_FALSE(d->createFlowOut(sa, ConnectDesc(), false, 0));
+  EXPECT_FALSE(sa->flowOut());
+  EXPECT_EQ("createFlowOut refused", d->log().back());
+
+  struct Marking {
+    AttributeId start;
+    std::uint32_t bits;
+  };
+  Marking const markings[] = {{0, 0x3e}, {5, 1u << 5}, {6, 0}, {noStart, 0}, {-1, 0}};
+  for (Marking const& m : markings) {
+    NboAttrLog::FlowOut marked(d->out(), sa, ConnectDesc(), false, m.start);
+    EXPECT_EQ(m.bits, marked.zokFrameworkDirtyBits()) << "start " << m.start;
+    EXPECT_EQ(m.bits != 0, marked.hasDirtyAttributes());
+  }
+}
+
+TEST(DemuxerFlowOuts, ARoundEndsAtAPausedWalkWhichResumesWhereItStopped) {
+  Ptr<Demuxer> d = Demuxer::DemuxerIs("d");
+  Ptr<CrateSa> one = adapterOn(d, EntityId(30));
+  Ptr<CrateSa> two = adapterOn(d, EntityId(31));
+  Ptr<CrateSa> three = adapterOn(d, EntityId(32));
+  for (Ptr<CrateSa> const& sa : {one, two, three}) d->createFlowOut(sa, ConnectDesc(), false, 0);
+
+  one->handleAttrFlowOutResultIs(300);
+  EXPECT_EQ(0u, d->runFlowOuts());
+  EXPECT_EQ(300, d->flowOutResume(one.ptr()));
+  EXPECT_TRUE(two->frameworkCalls().empty());
+
+  one->handleAttrFlowOutResultIs(0);
+  // The second walk ends its own flow-out; the round goes on with the third.
+  two->walk = [&d](CrateSa& sa) { d->flowOutDel(&sa); };
+  EXPECT_EQ(2u, d->runFlowOuts());
+  EXPECT_EQ((std::vector<std::string>{"handleAttrFlowOut 0", "handleAttrFlowOut 300", "freeResyncState"}),
+            one->frameworkCalls());
+  EXPECT_EQ((std::vector<std::string>{"handleAttrFlowOut 0", "freeResyncState"}), three->frameworkCalls());
+  EXPECT_FALSE(one->flowOut());
+  EXPECT_FALSE(two->flowOut());
+  EXPECT_FALSE(three->flowOut());
+  EXPECT_EQ(0u, d->scheduledFlowOuts());
+  EXPECT_EQ(0u, d->runFlowOuts());
+}
+
+TEST(DemuxerConnection, MessagesPassThroughFlushToTheReactorOfTheirId) {
+  Ptr<Demuxer> a = Demuxer::DemuxerIs("a");
+  Ptr<Demuxer> b = Demuxer::DemuxerIs("b", 60);
+  Demuxer::connect(a.ptr(), b.ptr());
+  Ptr<CrateSa> sa = adapterOn(b, EntityId(40));
+  sa->apply = [](Ptr<In> const& in) { in->nextint(); };
+
+  for (int i = 0; i < 3; ++i) update(a->out(), EntityId(40), 300 + i, i);
+  a->out()->transactionMarkerIs(EntityId(40), 258, 2, 7);
+  update(a->out(), EntityId(41), 300, 0);
+
+  // The ring takes what it has room for; a message it holds in part waits for the rest.
+  EXPECT_EQ(60u, a->out()->flush());
+  EXPECT_EQ(2u, b->dispatch());
+  EXPECT_EQ(4u, b->lastDispatched().consumed);
+  EXPECT_EQ(0u, sa->zokFlowInAttr());
+  EXPECT_EQ(54u, a->out()->flush());
+  EXPECT_EQ(2u, b->dispatch());
+  EXPECT_EQ(16u, a->out()->flush());
+  EXPECT_EQ(1u, b->dispatch());
+  EXPECT_EQ(0u, a->out()->flush());
+
+  EXPECT_EQ("300:4 applying 301:4 applying 302:4 applying ", sa->received);
+  EXPECT_EQ("handleAttrTransaction 258 2 7", sa->frameworkCalls().back());
+  EXPECT_EQ(1ul, b->unrouted());
+  EXPECT_EQ(5ul, b->dispatched());
+  EXPECT_FALSE(b->lastDispatched().routed);
+  EXPECT_EQ("unrouted 41 300", b->log().back());
+  EXPECT_EQ(0u, b->in()->bufferedBytes());
+}
+
+TEST(DemuxerCreationRecord, MakesAReplicaThroughTheFirstKnownTypeAndRoutesToIt) {
+  registerCrateType();
+  Ptr<Demuxer> a = Demuxer::DemuxerIs("a");
+  Ptr<Demuxer> b = Demuxer::DemuxerIs("b");
+  Demuxer::connect(a.ptr(), b.ptr());
+  b->replicaFlagsIs(StreamAdapter::BitSet::isMountRemote_());
+  EntityId id = a->out()->newEntityId();
+
+  creationRecord(a->out(), {"AttrLogDemuxerTest::Unknown", crateTypeName}, id, "c7", 99);
+  update(a->out(), id, 300, 5);
+  a->out()->flush();
+  EXPECT_EQ(2u, b->dispatch());
+
+  Ptr<Crate> replica = dynamicPtrCast<Crate>(b->replica(id));
+  ASSERT_TRUE(replica);
+  EXPECT_EQ(Name("c7"), replica->name());
+  EXPECT_EQ(99, replica->size);
+  EXPECT_EQ(replica.ptr(), b->entity(id));
+  ASSERT_TRUE(replica->sa);
+  EXPECT_EQ(replica->sa, b->rawReactor(id));
+  EXPECT_EQ(id, replica->sa->entityId());
+  EXPECT_TRUE(replica->sa->hasUnifiedEntityId());
+  EXPECT_EQ(StreamAdapter::BitSet::isMountRemote_(), replica->sa->notificationFlags());
+  EXPECT_EQ("300:4 applying ", replica->sa->received);
+  EXPECT_EQ("replica " + std::to_string(id.value()) + " " + crateTypeName, b->log().back());
+}
+
+// Builds messages byte by byte, as a peer that keeps no rules would.
+class Wire {
+ public:
+  Wire& u8(unsigned v) { return put(v, 1); }
+  Wire& u32(std::uint32_t v) { return put(v, 4); }
+  Wire& u64(std::uint64_t v) { return put(v, 8); }
+  Wire& text(std::string const& s) {
+    u32(static_cast<std::uint32_t>(s.size()));
+    bytes.insert(bytes.end(), s.begin(), s.end());
+    return *this;
+  }
+  Wire& raw(Bytes const& b) {
+    bytes.insert(bytes.end(), b.begin(), b.end());
+    return *this;
+  }
+  Bytes bytes;
+
+ private:
+  Wire& put(std::uint64_t v, unsigned n) {
+    for (unsigned i = n; i > 0; --i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * (i - 1))));
+    return *this;
+  }
+};
+
+constexpr std::uint64_t target = 9;
+
+Bytes attrMessage(AttributeId attr, Bytes const& value, std::uint32_t length) {
+  return Wire().u8(1).u64(target).u32(static_cast<std::uint32_t>(attr)).u8(1).u8(0).u32(0).u32(length).raw(value).bytes;
+}
+Bytes attrMessage(AttributeId attr, Bytes const& value) {
+  return attrMessage(attr, value, static_cast<std::uint32_t>(value.size()));
+}
+Bytes marker(unsigned type) { return Wire().u8(2).u64(target).u32(258).u8(type).u32(0).u32(0).bytes; }
+// A creation record around the sections given.
+Bytes creation(Bytes const& sections) {
+  return Wire().u8(1).u64(1).u32(136).u8(1).u8(0).u32(0).u32(static_cast<std::uint32_t>(sections.size()))
+      .raw(sections).bytes;
+}
+Bytes section(unsigned n, Bytes const& content, std::uint32_t length) {
+  return Wire().u8(n).u32(length).raw(content).bytes;
+}
+Bytes section(unsigned n, Bytes const& content) {
+  return section(n, content, static_cast<std::uint32_t>(content.size()));
+}
+Bytes types() { return section(1, Wire().text(crateTypeName).bytes); }
+Bytes args() { return section(3, Wire().text("c1").u32(3).bytes); }
+Bytes idSection(std::uint64_t id) { return section(4, Wire().u64(id).bytes); }
+Bytes operator+(Bytes a, Bytes const& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+enum class Reaction { handled, notReady, rangeError, internalError, ownError, strayError };
+
+struct Hostile {
+  char const* input;
+  Bytes bytes;
+  Reaction reaction;
+  // What the adapter reads of the value.
+  std::function<void(Ptr<In> const&)> apply;
+  // The bytes that complete a message cut short.
+  Bytes rest;
+};
+
+Reaction dispatchOne(Demuxer* d, bool* dispatched) {
+  try {
+    *dispatched = d->dispatchOne();
+    return *dispatched ? Reaction::handled : Reaction::notReady;
+  } catch (RangeException const&) {
+    return Reaction::rangeError;
+  } catch (InternalException const&) {
+    return Reaction::internalError;
+  } catch (std::runtime_error const&) {
+    return Reaction::ownError;
+  } catch (std::exception const&) {
+    return Reaction::strayError;
+  }
+}
+
+TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideAMessage) {
+  registerCrateType();
+  Bytes const good = attrMessage(300, {0, 0, 0, 1});
+  auto readInt = [](Ptr<In> const& in) { in->nextint(); };
+  std::vector<Hostile> const cases = {
+      {"a header cut short", Bytes(good.begin(), good.begin() + 10), Reaction::notReady, readInt,
+       Bytes(good.begin() + 10, good.end())},
+      {"a value cut short", Bytes(good.begin(), good.end() - 2), Reaction::notReady, readInt,
+       Bytes(good.end() - 2, good.end())},
+      {"a length beyond the largest message", attrMessage(300, {0, 0, 0, 1}, 0x7fffffff), Reaction::rangeError,
+       nullptr, {}},
+      {"a length beyond the input", attrMessage(300, {0, 0, 0, 1}, 1000), Reaction::rangeError, nullptr, {}},
+      {"an unknown kind", Wire().u8(7).raw(Bytes(30, 0)).bytes, Reaction::rangeError, nullptr, {}},
+      {"a zero kind", Bytes(30, 0), Reaction::rangeError, nullptr, {}},
+      {"a bad bool", attrMessage(300, {2}), Reaction::rangeError, [](Ptr<In> const& in) { in->nextbool(); }, {}},
+      {"a read past the value", attrMessage(300, {0, 1}), Reaction::rangeError, readInt, {}},
+      {"a value left unread", good, Reaction::handled, nullptr, {}},
+      {"a peek that restores the reader", good, Reaction::handled,
+       [](Ptr<In> const& in) {
+         char const* at = in->readPtr();
+         in->nextint();
+         in->readPtrIs(at);
+       },
+       {}},
+      {"a handler that fails", good, Reaction::ownError,
+       [](Ptr<In> const& in) {
+         in->nextU8();
+         throw std::runtime_error("cannot apply");
+       },
+       {}},
+      {"a string longer than the value", attrMessage(300, Wire().u32(0xffffffff).u8('a').u8('b').bytes),
+       Reaction::rangeError, [](Ptr<In> const& in) { in->nextString(); }, {}},
+      {"a string piece longer than the value",
+       attrMessage(262, Wire().u32(0xfffffff0).u32(0).u32(0xfffffff0).u8('a').bytes), Reaction::rangeError,
+       [](Ptr<In> const& in) {
+         String8Iterator it;
+         Ptr<Connection::In>(in) >> it;
+       },
+       {}},
+      {"a marker of unknown type", marker(9), Reaction::rangeError, nullptr, {}},
+      {"a creation record", creation(types() + args() + idSection(77)), Reaction::handled, nullptr, {}},
+      {"a type section running past the message", creation(section(1, Wire().text(crateTypeName).bytes, 200)),
+       Reaction::rangeError, nullptr, {}},
+      {"a type name cut by its section's end",
+       creation(section(1, Wire().text(crateTypeName).bytes, 6) + args() + idSection(77)), Reaction::rangeError,
+       nullptr, {}},
+      {"a type name longer than the value", creation(section(1, Wire().u32(0xfffffffe).bytes)),
+       Reaction::rangeError, nullptr, {}},
+      {"no type known", creation(section(1, Wire().text("AttrLogDemuxerTest::Unknown").bytes) + args()),
+       Reaction::internalError, nullptr, {}},
+      {"arguments left unread", creation(types() + section(3, Wire().text("c1").u32(3).u32(4).bytes) + idSection(77)),
+       Reaction::internalError, nullptr, {}},
+      {"sections out of order", creation(types() + idSection(77) + args()), Reaction::internalError, nullptr, {}},
+      {"a creation record without entity id", creation(types() + args() + idSection(0)), Reaction::rangeError,
+       nullptr, {}},
+  };
+  Bytes const filler = Wire().u8(1).u64(1000).u32(5).u8(0).u8(1).u32(0).u32(1).u8(0).bytes;
+  Bytes const sentinel = attrMessage(301, {0, 0, 0, 2});
+  for (Hostile const& c : cases) {
+    SCOPED_TRACE(c.input);
+    Ptr<Demuxer> d = Demuxer::DemuxerIs("hostile", 256);
+    Ptr<CrateSa> sa = adapterOn(d, EntityId(target));
+    sa->apply = c.apply;
+    // Unrouted messages first, so that the case straddles the end of the ring.
+    for (int i = 0; i < 10; ++i) d->in()->bytesIs(filler.data(), static_cast<unsigned>(filler.size()));
+    ASSERT_EQ(10u, d->dispatch());
+    std::uint64_t start = d->in()->readPosition();
+
+    ASSERT_EQ(c.bytes.size(), d->in()->bytesIs(c.bytes.data(), static_cast<unsigned>(c.bytes.size())));
+    bool dispatched = false;
+    EXPECT_EQ(static_cast<int>(c.reaction), static_cast<int>(dispatchOne(d.ptr(), &dispatched)));
+    EXPECT_EQ(0u, d->in()->limits());
+    if (d->dispatched() == 10) {
+      // Refused before it started: the reader stays at the message, which is
+      // refused again rather than skipped in part.
+      EXPECT_EQ(start, d->in()->readPosition());
+      EXPECT_EQ(static_cast<int>(c.reaction), static_cast<int>(dispatchOne(d.ptr(), &dispatched)));
+      EXPECT_EQ(start, d->in()->readPosition());
+      EXPECT_THROW(d->in()->nextMessage(), RangeException);
+      EXPECT_EQ(start, d->in()->readPosition());
+      if (c.rest.empty()) continue;
+      d->in()->bytesIs(c.rest.data(), static_cast<unsigned>(c.rest.size()));
+      EXPECT_EQ(static_cast<int>(Reaction::handled), static_cast<int>(dispatchOne(d.ptr(), &dispatched)));
+      EXPECT_EQ(start + c.bytes.size() + c.rest.size(), d->in()->readPosition());
+      continue;
+    }
+    EXPECT_EQ(start + c.bytes.size(), d->in()->readPosition());
+    // The next message is read from its first byte.
+    d->in()->bytesIs(sentinel.data(), static_cast<unsigned>(sentinel.size()));
+    sa->apply = readInt;
+    EXPECT_EQ(static_cast<int>(Reaction::handled), static_cast<int>(dispatchOne(d.ptr(), &dispatched)));
+    EXPECT_EQ(301, d->lastDispatched().attrId);
+    EXPECT_EQ(4u, d->lastDispatched().consumed);
+    EXPECT_EQ(0u, d->in()->bufferedBytes());
+  }
+}
+
+}  // namespace
