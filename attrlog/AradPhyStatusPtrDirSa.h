@@ -1,5 +1,5 @@
-// The attribute-log state adapter of AradPhyStatusPtrDir, its flow-out and its
-// forwarding notifiee.
+// The attribute-log state adapter of AradPhyStatusPtrDir, its flow-out and its forwarding
+// notifiee.
 #pragma once
 
 #include "attrlog/DirectorySupport.h"
@@ -7,59 +7,6 @@
 
 namespace Corvane {
 
-class AradPhyStatusPtrDir::ZokNboAttrLogSa
-    : public detail::StateAdapterFrame<AradPhyStatusPtrDir, AradPhyStatusPtrDir::ZokNboAttrLogSa,
-                                       Zok::Entity::ZokNboAttrLogSa> {
- public:
-  class FlowOut;
-  class ZokNboAttrLogSaAdapter_;
-  static constexpr Zok::AttributeId zokCollectionId = detail::directoryCollectionId;
-
-  ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyStatusPtrDir> const& entity, unsigned n,
-                  Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context);
-  ~ZokNboAttrLogSa() override;
-
-  void doSerializeOrphan() override;
-  void doNotification(Zok::AttributeId id, void* key) override;
-
-  virtual void onIsNondestructing();
-  virtual void onPhyStatus(Zok::Name name);
-};
-
-class AradPhyStatusPtrDir::ZokNboAttrLogSa::FlowOut : public Zok::NboAttrLog::FlowOut {
- public:
-  class ZokDirtyBitSet0 : public detail::DirtyBitWord {
-   public:
-    explicit ZokDirtyBitSet0(unsigned v = 0) : DirtyBitWord(v) {}
-    CORVANE_DIRTY_BIT(IsNondestructing, 0)
-    CORVANE_DIRTY_BIT(PhyStatus, 1)
-  };
-
-  FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-          Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
-  static Zok::Ptr<FlowOut> FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
-                                     Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-                                     Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
-  ~FlowOut() override;
-  bool hasDirtyAttributes() const override;
-  ZokDirtyBitSet0& zokDirtyBitSet0() { return dirty_; }
-  ZokDirtyBitSet0 const& zokDirtyBitSet0() const { return dirty_; }
-
- private:
-  ZokDirtyBitSet0 dirty_;
-};
-
-class AradPhyStatusPtrDir::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_
-    : public detail::ForwarderFrame<AradPhyStatusPtrDir, AradPhyStatusPtrDir::ZokNboAttrLogSa,
-                                    AradPhyStatusPtrDir::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_> {
- public:
-  using ForwarderFrame::ForwarderFrame;
-  ~ZokNboAttrLogSaAdapter_() override;
-
-  CORVANE_FORWARD(ZokNboAttrLogSa, onIsNondestructing)
-  void onPhyStatus(Zok::Name name) override {
-    if (auto* sa = zokRawReactorAdapter()) sa->ZokNboAttrLogSa::onPhyStatus(name);
-  }
-};
+CORVANE_DIRECTORY_SA(AradPhyStatusPtrDir, PhyStatus)
 
 }  // namespace Corvane

@@ -1,7 +1,8 @@
 // What the state adapters of the four directories share: their frame
-// values, re-notification by id and creation record. A directory has the
-// framework attribute isNondestructing (6, bit 0) and its collection (258,
-// bit 1).
+// values, re-notification by id and creation record, and the classes
+// themselves, which differ only in the directory's and the element's names.
+// A directory has the framework attribute isNondestructing (6, bit 0) and its
+// collection (258, bit 1).
 #pragma once
 
 #include "attrlog/StateAdapterFrame.h"
@@ -32,3 +33,82 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
 
 }  // namespace detail
 }  // namespace Corvane
+
+// The state adapter, flow-out and forwarding notifiee of the directory Dir
+// (in namespace Corvane) whose collection holds Element (PhyConfig or
+// PhyStatus).
+#define CORVANE_DIRECTORY_SA(Dir, Element)                                                                 \
+  class Dir::ZokNboAttrLogSa                                                                                       \
+      : public detail::StateAdapterFrame<Dir, Dir::ZokNboAttrLogSa, Zok::Entity::ZokNboAttrLogSa> {               \
+   public:                                                                                                         \
+    class FlowOut;                                                                                                 \
+    class ZokNboAttrLogSaAdapter_;                                                                                 \
+    static constexpr Zok::AttributeId zokCollectionId = detail::directoryCollectionId;                             \
+                                                                                                                   \
+    ZokNboAttrLogSa(BitSet flags, Zok::Ptr<Dir> const& entity, unsigned n,                                         \
+                    Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context)                         \
+        : StateAdapterFrame(flags, n, out, context) {                                                              \
+      zokConstruct(entity);                                                                                        \
+    }                                                                                                              \
+    ~ZokNboAttrLogSa() override {}                                                                                 \
+                                                                                                                   \
+    void doSerializeOrphan() override { detail::writeDirectoryRecord(*this, "Corvane::" #Dir); }                   \
+    void doNotification(Zok::AttributeId id, void* key) override {                                                 \
+      detail::directoryNotification(*this, id, key, &ZokNboAttrLogSa::on##Element);                                \
+    }                                                                                                              \
+                                                                                                                   \
+    virtual void onIsNondestructing();                                                                             \
+    /* The collection's insert and delete messages, and the elements' own                                        \
+       adapters that an owning directory drops at a remount, are not built yet. */                                 \
+    virtual void on##Element(Zok::Name) {}                                                                         \
+  };                                                                                                               \
+                                                                                                                   \
+  class Dir::ZokNboAttrLogSa::FlowOut : public Zok::NboAttrLog::FlowOut {                                          \
+   public:                                                                                                         \
+    class ZokDirtyBitSet0 : public detail::DirtyBitWord {                                                          \
+     public:                                                                                                       \
+      explicit ZokDirtyBitSet0(unsigned v = 0) : DirtyBitWord(v) {}                                                \
+      CORVANE_DIRTY_BIT(IsNondestructing, 0)                                                                       \
+      CORVANE_DIRTY_BIT(Element, 1)                                                                                \
+    };                                                                                                             \
+                                                                                                                   \
+    FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,     \
+            Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start)                                \
+        : Zok::NboAttrLog::FlowOut(out, Zok::Ptr<Zok::StreamAdapter>(adapter), connectDesc, flag, start),          \
+          dirty_(detail::dirtyFrom(start, detail::directoryOwnIds)) {}                                             \
+    static Zok::Ptr<FlowOut> FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,                                  \
+                                       Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,                      \
+                                       Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start) {   \
+      return detail::newFlowOut<FlowOut>(out, adapter, connectDesc, flag, start);                                  \
+    }                                                                                                              \
+    ~FlowOut() override {}                                                                                         \
+    bool hasDirtyAttributes() const override {                                                                     \
+      return Zok::NboAttrLog::FlowOut::hasDirtyAttributes() || dirty_.value() != 0;                                \
+    }                                                                                                              \
+    ZokDirtyBitSet0& zokDirtyBitSet0() { return dirty_; }                                                          \
+    ZokDirtyBitSet0 const& zokDirtyBitSet0() const { return dirty_; }                                              \
+                                                                                                                   \
+   private:                                                                                                        \
+    ZokDirtyBitSet0 dirty_;                                                                                        \
+  };                                                                                                               \
+                                                                                                                   \
+  class Dir::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_                                                              \
+      : public detail::ForwarderFrame<Dir, Dir::ZokNboAttrLogSa, Dir::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_> {  \
+   public:                                                                                                         \
+    using ForwarderFrame::ForwarderFrame;                                                                          \
+    ~ZokNboAttrLogSaAdapter_() override {}                                                                         \
+    CORVANE_FORWARD(ZokNboAttrLogSa, onIsNondestructing)                                                           \
+    void on##Element(Zok::Name name) override {                                                                    \
+      if (auto* sa = zokRawReactorAdapter()) sa->ZokNboAttrLogSa::on##Element(name);                               \
+    }                                                                                                              \
+  };
+
+// Their definitions, with the directory's hooks; `handle` is the cached
+// handle of its isNondestructing.
+#define CORVANE_DIRECTORY_SA_DEFINE(Dir, handle)                                                                   \
+  CORVANE_ATTRLOG_HOOKS_DEFINE(Dir, notifieeIterator)                                                              \
+  void Dir::ZokNboAttrLogSa::onIsNondestructing() {                                                                \
+    detail::writeAttribute<bool>(                                                                                  \
+        *this, 6, detail::handle, [](Dir const& e) { return e.isNondestructing(); },                               \
+        [](FlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIsIsNondestructingDirtyIs(on); });                      \
+  }

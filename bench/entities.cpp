@@ -1,7 +1,6 @@
 // What notification and directories cost, each beside the plain C++ that
 // does the same work: a vector of observers, an unordered_map.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -11,38 +10,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Harness.h"
 #include "model/AradPhyConfigDir.h"
 #include "model/AradPhyLaneStatus.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-volatile std::uintptr_t sink;
-
-template <class F>
-double elapsedNs(F const& f) {
-  Clock::time_point t0 = Clock::now();
-  f();
-  return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-}
-
-// ns per operation, the best of three runs. A run repeats `round`, which does
-// `ops` operations and returns the ns of its timed part, until 50 ms are timed.
-template <class Round>
-double nsPerOp(long ops, Round const& round) {
-  double best = 1e300;
-  for (int run = 0; run < 3; ++run) {
-    double ns = 0;
-    long done = 0;
-    while (ns < 5e7) {
-      ns += round();
-      done += ops;
-    }
-    best = std::min(best, ns / done);
-  }
-  return best;
-}
+using bench::elapsedNs;
+using bench::nsPerOp;
+using bench::sink;
 
 // --- Notification ---------------------------------------------------------
 

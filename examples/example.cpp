@@ -1,8 +1,11 @@
 // A short tour of the module: its nine types bound to their names, what the
 // registration told the introspection registry, the enum's conversions, and
-// entities in their directories telling a reactor about their changes.
+// entities in their directories telling a reactor about their changes, and a
+// change leaving for a peer as an attribute-log message.
+#include <cstdio>
 #include <iostream>
 
+#include "attrlog/AradPhyConfigSa.h"
 #include "model/AradManagedPhy.h"
 #include "model/AradPhyConfig.h"
 #include "model/AradPhyConfigDir.h"
@@ -12,6 +15,7 @@
 #include "model/AradPhyStatus.h"
 #include "model/AradPhyStatusDir.h"
 #include "model/AradPhyStatusPtrDir.h"
+#include "zok/AttrLog.h"
 #include "zok/Exception.h"
 #include "zok/Runtime.h"
 #include "zok/Text.h"
@@ -124,6 +128,33 @@ void showEntities() {
   configs->phyConfigDel(Zok::Name("et1"));
 }
 
+void showAttrLog() {
+  std::cout << "Attribute log:\n";
+  Zok::Ptr<Zok::NboAttrLog::Demuxer> end = Zok::NboAttrLog::Demuxer::DemuxerIs("to-peer");
+  Zok::Ptr<AradPhyConfig> config =
+      AradPhyConfig::AradPhyConfigIs(Zok::Name("et2"), Zok::Ptr<MdioUbex::UbexDesc>(), "bcm", "1.2");
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> sa = end->stateAdapterIs(config, Zok::Entity::BitSet());
+  std::printf("  %s is entity 0x%llx on this connection\n", config->name().cString(),
+              static_cast<unsigned long long>(sa->entityId().value()));
+
+  config->managedPhyIs(bcm84848);
+  std::cout << "  managedPhyIs(bcm84848) wrote:";
+  for (std::uint8_t b : end->out()->committed()) std::printf(" %02x", b);
+  std::cout << "\n";
+  for (Zok::NboAttrLog::Message const& m : end->out()->pendingMessages()) {
+    int const value = m.valueIn()->nextint();
+    std::printf("    entity id     0x%llx\n", static_cast<unsigned long long>(m.entityId.value()));
+    std::cout << "    attribute id  " << m.attrId << " (" << config->attributeString(m.attrId) << ")\n"
+              << "    flag          " << (m.flag ? "true" : "false") << "\n"
+              << "    width code    " << m.width << "\n"
+              << "    record code   " << m.record << "\n"
+              << "    final         " << (m.final ? "true" : "false") << "\n"
+              << "    value         " << m.valueSize << " bytes: " << value << " ("
+              << stringValue(AradManagedPhyInstance(value)) << ")\n";
+  }
+  end->reactorDel(sa->entityId());
+}
+
 }  // namespace
 
 int main() {
@@ -131,5 +162,6 @@ int main() {
   showRegistration();
   showEnum();
   showEntities();
+  showAttrLog();
   return 0;
 }

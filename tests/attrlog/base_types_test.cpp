@@ -27,7 +27,7 @@ Zok::Ptr<AradPhyStatus> status(Zok::Ptr<Hardware::Phy::PhyConfig> const& c = Zok
 }
 
 struct Update {
-  char const* name;
+  char const* attribute;
   std::function<void()> change;
   Zok::AttributeId id;
   bool flag;
@@ -41,7 +41,7 @@ void checkUpdates(E const& entity, std::vector<Update> const& updates) {
   Zok::Ptr<SA> sa = end.attach<SA>(entity);
   ASSERT_TRUE(sa);
   for (Update const& u : updates) {
-    SCOPED_TRACE(u.name);
+    SCOPED_TRACE(u.attribute);
     end.sentDel();
     u.change();
     Message const m = testing_support::onlyMessage(end.sent());
@@ -50,6 +50,14 @@ void checkUpdates(E const& entity, std::vector<Update> const& updates) {
     EXPECT_EQ(u.flag, m.flag);
     EXPECT_EQ(u.width, m.width);
     u.value(m);
+    sa->isReadOnlyIs(true);
+    try {
+      sa->doNotification(u.id, nullptr);
+      ADD_FAILURE() << "a read-only write went through";
+    } catch (Zok::ReadOnlyException const& e) {
+      EXPECT_EQ(std::string("write to read-only attribute ") + u.attribute, e.what());
+    }
+    sa->isReadOnlyIs(false);
   }
   entity->isNondestructingIs(false);
 }
@@ -57,15 +65,15 @@ void checkUpdates(E const& entity, std::vector<Update> const& updates) {
 TEST(AttrLogBaseTypes, TheConfigurationsWriters) {
   auto c = config();
   checkUpdates<ConfigSa>(
-      c, {{"managedPhy as its number", [c] { c->managedPhyIs(bcm84848); }, 386, true, 0,
+      c, {{"managedPhy", [c] { c->managedPhyIs(bcm84848); }, 386, true, 0,
            [](Message const& m) { EXPECT_EQ(4, m.valueIn()->nextint()); }},
           {"txAlwaysEnabledAt10g", [c] { c->txAlwaysEnabledAt10gIs(true); }, 387, false, 1,
            [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
-          {"inherited isNondestructing", [c] { c->isNondestructingIs(true); }, 6, false, 1,
+          {"isNondestructing", [c] { c->isNondestructingIs(true); }, 6, false, 1,
            [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
-          {"inherited managingMedia", [c] { c->managingMediaIs(true); }, 267, false, 1,
+          {"managingMedia", [c] { c->managingMediaIs(true); }, 267, false, 1,
            [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
-          {"inherited linkStatePollInterval", [c] { c->linkStatePollIntervalIs(0.25); }, 268, true, 0,
+          {"linkStatePollInterval", [c] { c->linkStatePollIntervalIs(0.25); }, 268, true, 0,
            [](Message const& m) { EXPECT_EQ(0.25, m.valueIn()->nextSeconds()); }}});
 }
 
@@ -74,7 +82,7 @@ TEST(AttrLogBaseTypes, TheStatusWriters) {
   checkUpdates<StatusSa>(
       s, {{"pllRange", [s] { s->pllRangeIs(-3); }, 386, true, 0,
            [](Message const& m) { EXPECT_EQ(-3, m.valueIn()->nextint()); }},
-          {"lane as one unsigned byte", [s] { s->laneIs(255); }, 388, false, 1,
+          {"lane", [s] { s->laneIs(255); }, 388, false, 1,
            [](Message const& m) { EXPECT_EQ(255, m.valueIn()->nextU8()); }},
           {"aradPhyDetailsValid", [s] { s->aradPhyDetailsValidIs(true); }, 389, false, 1,
            [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
@@ -82,7 +90,7 @@ TEST(AttrLogBaseTypes, TheStatusWriters) {
            [](Message const& m) { EXPECT_EQ(1.5e9, m.valueIn()->nextSeconds()); }},
           {"autonegEnabled", [s] { s->autonegEnabledIs(true); }, 391, false, 1,
            [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
-          {"inherited phyConfigVersionInHw", [s] { s->phyConfigVersionInHwIs(65535); }, 345, false, 2,
+          {"phyConfigVersionInHw", [s] { s->phyConfigVersionInHwIs(65535); }, 345, false, 2,
            [](Message const& m) { EXPECT_EQ(65535, m.valueIn()->nextU16()); }}});
 }
 

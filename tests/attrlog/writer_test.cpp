@@ -206,6 +206,15 @@ void checkWriters(E const& entity, std::vector<WriterCase> const& cases) {
     EXPECT_EQ(0, m.record);
     EXPECT_FALSE(m.final);
     c.value(m);
+    // A read-only adapter refuses the write, naming the attribute.
+    sa->isReadOnlyIs(true);
+    try {
+      sa->doNotification(c.id, nullptr);
+      ADD_FAILURE() << "a read-only write went through";
+    } catch (Zok::ReadOnlyException const& e) {
+      EXPECT_EQ("write to read-only attribute " + c.name, e.what());
+    }
+    sa->isReadOnlyIs(false);
   }
   // A nondestructing entity would outlive the test.
   entity->isNondestructingIs(false);
