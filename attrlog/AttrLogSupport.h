@@ -191,6 +191,7 @@ void writeAttribute(SA& sa, Zok::AttributeId id, AttrHandle handle, Get const& g
     mark(*fo, true);
     return;
   }
+  // An adapter that has lost its entity has no value to send.
   auto* entity = sa.zokRawNotifier();
   if (!entity) return;
   writeUpdate<Wire>(out, sa.entityId(), id, static_cast<Wire>(get(*entity)));
