@@ -7,10 +7,6 @@ typedef ConfigSa::FlowOut ConfigFlowOut;
 
 CORVANE_ATTRLOG_HOOKS_DEFINE(AradPhyConfig, Hardware::Phy::PhyConfig::notifieeIterator)
 
-namespace {
-constexpr std::array<Zok::AttributeId, 2> configOwnIds = {386, 387};
-}
-
 ConfigSa::ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyConfig> const& entity, unsigned n,
                           Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context)
     : StateAdapterFrame(flags, Zok::Ptr<Hardware::Phy::PhyConfig>(entity), n, out, context) {
@@ -51,24 +47,6 @@ void ConfigSa::doSerializeOrphan() {
         out << entity->api();
         out << entity->minBlobVersion();
       });
-}
-
-ConfigFlowOut::FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-                       Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start)
-    : Hardware::Phy::PhyConfig::ZokNboAttrLogSa::FlowOut(out, adapter, connectDesc, flag, start),
-      dirty_(detail::dirtyFrom(start, configOwnIds)) {}
-
-Zok::Ptr<ConfigFlowOut> ConfigFlowOut::FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
-                                                 Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-                                                 Zok::ConnectDesc const& connectDesc, bool flag,
-                                                 Zok::AttributeId start) {
-  return detail::newFlowOut<ConfigFlowOut>(out, adapter, connectDesc, flag, start);
-}
-
-ConfigFlowOut::~FlowOut() {}
-
-bool ConfigFlowOut::hasDirtyAttributes() const {
-  return Hardware::Phy::PhyConfig::ZokNboAttrLogSa::FlowOut::hasDirtyAttributes() || dirty_.value() != 0;
 }
 
 ConfigSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}

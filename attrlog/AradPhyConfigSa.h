@@ -29,27 +29,25 @@ class AradPhyConfig::ZokNboAttrLogSa
   virtual void onTxAlwaysEnabledAt10g();
 };
 
-class AradPhyConfig::ZokNboAttrLogSa::FlowOut : public Hardware::Phy::PhyConfig::ZokNboAttrLogSa::FlowOut {
+namespace detail {
+class ConfigDirtyBitSet1 : public DirtyBitWord {
  public:
-  class ZokDirtyBitSet1 : public detail::DirtyBitWord {
-   public:
-    explicit ZokDirtyBitSet1(unsigned v = 0) : DirtyBitWord(v) {}
-    CORVANE_DIRTY_BIT(ManagedPhy, 0)
-    CORVANE_DIRTY_BIT(TxAlwaysEnabledAt10g, 1)
-  };
+  explicit ConfigDirtyBitSet1(unsigned v = 0) : DirtyBitWord(v) {}
+  CORVANE_DIRTY_BIT(ManagedPhy, 0)
+  CORVANE_DIRTY_BIT(TxAlwaysEnabledAt10g, 1)
+};
+}  // namespace detail
 
-  FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-          Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
-  static Zok::Ptr<FlowOut> FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
-                                     Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-                                     Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
-  ~FlowOut() override;
-  bool hasDirtyAttributes() const override;
+class AradPhyConfig::ZokNboAttrLogSa::FlowOut
+    : public detail::FlowOutFrame<AradPhyConfig::ZokNboAttrLogSa::FlowOut,
+                                  Hardware::Phy::PhyConfig::ZokNboAttrLogSa::FlowOut, detail::ConfigDirtyBitSet1> {
+ public:
+  typedef detail::ConfigDirtyBitSet1 ZokDirtyBitSet1;
+  static constexpr std::array<Zok::AttributeId, 2> zokOwnIds = {386, 387};
+
+  using FlowOutFrame::FlowOutFrame;
   ZokDirtyBitSet1& zokDirtyBitSet1() { return dirty_; }
   ZokDirtyBitSet1 const& zokDirtyBitSet1() const { return dirty_; }
-
- private:
-  ZokDirtyBitSet1 dirty_;
 };
 
 class AradPhyConfig::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_

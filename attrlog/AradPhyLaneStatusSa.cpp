@@ -11,14 +11,6 @@ namespace {
 typedef LaneSa::FlowOut LaneFlowOut;
 typedef void (*LaneMark)(LaneFlowOut&, bool);
 
-// isNondestructing, then the readings, in bit order.
-constexpr std::array<Zok::AttributeId, 25> laneOwnIds = {
-    6,
-#define CORVANE_X(id, name, Name, Type, handle) id,
-    CORVANE_LANE_STATUS_READINGS(CORVANE_X)
-#undef CORVANE_X
-};
-
 template <class T>
 void writeReading(LaneSa& sa, Zok::AttributeId id, detail::AttrHandle handle, T (AradPhyLaneStatus::*get)() const,
                   LaneMark mark) {
@@ -79,24 +71,6 @@ void LaneSa::doSerializeOrphan() {
   AradPhyLaneStatus* entity = zokRawNotifier();
   detail::writeCreationRecord(*this, std::array<char const*, 1>{"Corvane::AradPhyLaneStatus"},
                               [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) { out << entity->lane(); });
-}
-
-LaneFlowOut::FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-                     Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start)
-    : Zok::NboAttrLog::FlowOut(out, Zok::Ptr<Zok::StreamAdapter>(adapter), connectDesc, flag, start), dirty_(0) {
-  dirty_.valueIs(detail::dirtyFrom(start, laneOwnIds));
-}
-
-Zok::Ptr<LaneFlowOut> LaneFlowOut::FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
-                                             Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-                                             Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start) {
-  return detail::newFlowOut<LaneFlowOut>(out, adapter, connectDesc, flag, start);
-}
-
-LaneFlowOut::~FlowOut() {}
-
-bool LaneFlowOut::hasDirtyAttributes() const {
-  return Zok::NboAttrLog::FlowOut::hasDirtyAttributes() || dirty_.value() != 0;
 }
 
 LaneSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}

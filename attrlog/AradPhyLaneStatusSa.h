@@ -31,29 +31,33 @@ class AradPhyLaneStatus::ZokNboAttrLogSa
   virtual void zokHandleVgaBiasReducedSerialize();
 };
 
-class AradPhyLaneStatus::ZokNboAttrLogSa::FlowOut : public Zok::NboAttrLog::FlowOut {
+namespace detail {
+class LaneStatusDirtyBitSet0 : public DirtyBitWord {
  public:
-  class ZokDirtyBitSet0 : public detail::DirtyBitWord {
-   public:
-    explicit ZokDirtyBitSet0(unsigned v = 0) : DirtyBitWord(v) {}
-    CORVANE_DIRTY_BIT(IsNondestructing, 0)
+  explicit LaneStatusDirtyBitSet0(unsigned v = 0) : DirtyBitWord(v) {}
+  CORVANE_DIRTY_BIT(IsNondestructing, 0)
 #define CORVANE_X(id, name, Name, Type, handle) CORVANE_DIRTY_BIT(Name, id - 258)
-    CORVANE_LANE_STATUS_READINGS(CORVANE_X)
+  CORVANE_LANE_STATUS_READINGS(CORVANE_X)
+#undef CORVANE_X
+};
+}  // namespace detail
+
+class AradPhyLaneStatus::ZokNboAttrLogSa::FlowOut
+    : public detail::FlowOutFrame<AradPhyLaneStatus::ZokNboAttrLogSa::FlowOut, Zok::NboAttrLog::FlowOut,
+                                  detail::LaneStatusDirtyBitSet0> {
+ public:
+  typedef detail::LaneStatusDirtyBitSet0 ZokDirtyBitSet0;
+  // isNondestructing, then the readings.
+  static constexpr std::array<Zok::AttributeId, 25> zokOwnIds = {
+      6,
+#define CORVANE_X(id, name, Name, Type, handle) id,
+      CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
   };
 
-  FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-          Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
-  static Zok::Ptr<FlowOut> FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
-                                     Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-                                     Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
-  ~FlowOut() override;
-  bool hasDirtyAttributes() const override;
+  using FlowOutFrame::FlowOutFrame;
   ZokDirtyBitSet0& zokDirtyBitSet0() { return dirty_; }
   ZokDirtyBitSet0 const& zokDirtyBitSet0() const { return dirty_; }
-
- private:
-  ZokDirtyBitSet0 dirty_;
 };
 
 class AradPhyLaneStatus::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_

@@ -7,17 +7,6 @@ typedef StatusSa::FlowOut StatusFlowOut;
 
 CORVANE_ATTRLOG_HOOKS_DEFINE(AradPhyStatus, Hardware::Phy::PhyStatus::notifieeIterator)
 
-namespace {
-
-constexpr std::array<Zok::AttributeId, 6> statusOwnIds = {386, 387, 388, 389, 390, 391};
-
-template <class Wire, class Get, class Mark>
-void write(StatusSa& sa, Zok::AttributeId id, detail::AttrHandle handle, Get const& get, Mark const& mark) {
-  detail::writeAttribute<Wire>(sa, id, handle, get, mark);
-}
-
-}  // namespace
-
 StatusSa::ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyStatus> const& entity, unsigned n,
                           Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context)
     : StateAdapterFrame(flags, Zok::Ptr<Hardware::Phy::PhyStatus>(entity), n, out, context) {
@@ -27,48 +16,62 @@ StatusSa::ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyStatus> const& entity, u
 StatusSa::~ZokNboAttrLogSa() {}
 
 void StatusSa::onPllRange() {
-  write<int>(*this, 386, detail::hStatusPllRange, [](AradPhyStatus const& e) { return e.pllRange(); },
-             [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsPllRangeDirtyIs(on); });
+  detail::writeAttribute<int>(
+      *this, 386, detail::hStatusPllRange, [](AradPhyStatus const& e) { return e.pllRange(); },
+      [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsPllRangeDirtyIs(on); });
 }
 
 // The collection's insert and delete messages are not built yet.
 void StatusSa::onLaneStatus(unsigned char) {}
 
 void StatusSa::onLane() {
-  write<unsigned char>(*this, 388, detail::hStatusLane, [](AradPhyStatus const& e) { return e.lane(); },
-                       [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsLaneDirtyIs(on); });
+  detail::writeAttribute<unsigned char>(
+      *this, 388, detail::hStatusLane, [](AradPhyStatus const& e) { return e.lane(); },
+      [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsLaneDirtyIs(on); });
 }
 
 void StatusSa::onAradPhyDetailsValid() {
-  write<bool>(*this, 389, detail::hStatusAradPhyDetailsValid,
-              [](AradPhyStatus const& e) { return e.aradPhyDetailsValid(); },
-              [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsAradPhyDetailsValidDirtyIs(on); });
+  detail::writeAttribute<bool>(
+      *this, 389, detail::hStatusAradPhyDetailsValid, [](AradPhyStatus const& e) { return e.aradPhyDetailsValid(); },
+      [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsAradPhyDetailsValidDirtyIs(on); });
 }
 
 void StatusSa::onDebugStateSnapshotTimestamp() {
-  write<double>(*this, 390, detail::hStatusDebugStateSnapshotTimestamp,
-                [](AradPhyStatus const& e) { return e.debugStateSnapshotTimestamp(); },
-                [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsDebugStateSnapshotTimestampDirtyIs(on); });
+  detail::writeAttribute<double>(
+      *this, 390, detail::hStatusDebugStateSnapshotTimestamp,
+      [](AradPhyStatus const& e) { return e.debugStateSnapshotTimestamp(); },
+      [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsDebugStateSnapshotTimestampDirtyIs(on); });
 }
 
 void StatusSa::onAutonegEnabled() {
-  write<bool>(*this, 391, detail::hStatusAutonegEnabled, [](AradPhyStatus const& e) { return e.autonegEnabled(); },
-              [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsAutonegEnabledDirtyIs(on); });
+  detail::writeAttribute<bool>(
+      *this, 391, detail::hStatusAutonegEnabled, [](AradPhyStatus const& e) { return e.autonegEnabled(); },
+      [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsAutonegEnabledDirtyIs(on); });
 }
 
 // The inherited attributes (and isNondestructing) are the base's, which
 // ignores the ids it has no writer for.
 void StatusSa::doNotification(Zok::AttributeId id, void* key) {
   switch (id) {
-    case 386: onPllRange(); return;
+    case 386:
+      onPllRange();
+      return;
     case 387:
     case -387:
       if (key) onLaneStatus(*static_cast<unsigned char const*>(key));
       return;
-    case 388: onLane(); return;
-    case 389: onAradPhyDetailsValid(); return;
-    case 390: onDebugStateSnapshotTimestamp(); return;
-    case 391: onAutonegEnabled(); return;
+    case 388:
+      onLane();
+      return;
+    case 389:
+      onAradPhyDetailsValid();
+      return;
+    case 390:
+      onDebugStateSnapshotTimestamp();
+      return;
+    case 391:
+      onAutonegEnabled();
+      return;
     default:
       if (id < 386) BaseSa::doNotification(id, key);
       return;
@@ -89,24 +92,6 @@ void StatusSa::doSerializeOrphan() {
         out << detail::entityRef(out, entity->phyConfig());
         out << detail::entityRef(out, entity->ethIntfStatus());
       });
-}
-
-StatusFlowOut::FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-                       Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start)
-    : Hardware::Phy::PhyStatus::ZokNboAttrLogSa::FlowOut(out, adapter, connectDesc, flag, start),
-      dirty_(detail::dirtyFrom(start, statusOwnIds)) {}
-
-Zok::Ptr<StatusFlowOut> StatusFlowOut::FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
-                                                 Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-                                                 Zok::ConnectDesc const& connectDesc, bool flag,
-                                                 Zok::AttributeId start) {
-  return detail::newFlowOut<StatusFlowOut>(out, adapter, connectDesc, flag, start);
-}
-
-StatusFlowOut::~FlowOut() {}
-
-bool StatusFlowOut::hasDirtyAttributes() const {
-  return Hardware::Phy::PhyStatus::ZokNboAttrLogSa::FlowOut::hasDirtyAttributes() || dirty_.value() != 0;
 }
 
 StatusSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}

@@ -34,31 +34,29 @@ class AradPhyStatus::ZokNboAttrLogSa
   virtual void onAutonegEnabled();
 };
 
-class AradPhyStatus::ZokNboAttrLogSa::FlowOut : public Hardware::Phy::PhyStatus::ZokNboAttrLogSa::FlowOut {
+namespace detail {
+class StatusDirtyBitSet1 : public DirtyBitWord {
  public:
-  class ZokDirtyBitSet1 : public detail::DirtyBitWord {
-   public:
-    explicit ZokDirtyBitSet1(unsigned v = 0) : DirtyBitWord(v) {}
-    CORVANE_DIRTY_BIT(PllRange, 0)
-    CORVANE_DIRTY_BIT(LaneStatus, 1)
-    CORVANE_DIRTY_BIT(Lane, 2)
-    CORVANE_DIRTY_BIT(AradPhyDetailsValid, 3)
-    CORVANE_DIRTY_BIT(DebugStateSnapshotTimestamp, 4)
-    CORVANE_DIRTY_BIT(AutonegEnabled, 5)
-  };
+  explicit StatusDirtyBitSet1(unsigned v = 0) : DirtyBitWord(v) {}
+  CORVANE_DIRTY_BIT(PllRange, 0)
+  CORVANE_DIRTY_BIT(LaneStatus, 1)
+  CORVANE_DIRTY_BIT(Lane, 2)
+  CORVANE_DIRTY_BIT(AradPhyDetailsValid, 3)
+  CORVANE_DIRTY_BIT(DebugStateSnapshotTimestamp, 4)
+  CORVANE_DIRTY_BIT(AutonegEnabled, 5)
+};
+}  // namespace detail
 
-  FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-          Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
-  static Zok::Ptr<FlowOut> FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
-                                     Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,
-                                     Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start);
-  ~FlowOut() override;
-  bool hasDirtyAttributes() const override;
+class AradPhyStatus::ZokNboAttrLogSa::FlowOut
+    : public detail::FlowOutFrame<AradPhyStatus::ZokNboAttrLogSa::FlowOut,
+                                  Hardware::Phy::PhyStatus::ZokNboAttrLogSa::FlowOut, detail::StatusDirtyBitSet1> {
+ public:
+  typedef detail::StatusDirtyBitSet1 ZokDirtyBitSet1;
+  static constexpr std::array<Zok::AttributeId, 6> zokOwnIds = {386, 387, 388, 389, 390, 391};
+
+  using FlowOutFrame::FlowOutFrame;
   ZokDirtyBitSet1& zokDirtyBitSet1() { return dirty_; }
   ZokDirtyBitSet1 const& zokDirtyBitSet1() const { return dirty_; }
-
- private:
-  ZokDirtyBitSet1 dirty_;
 };
 
 class AradPhyStatus::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_

@@ -223,14 +223,29 @@ unsigned dirtyFrom(Zok::AttributeId start, std::array<Zok::AttributeId, N> const
   return word;
 }
 
-// A new flow-out of class FO handed over as its only owner.
-template <class FO>
-Zok::Ptr<FO> newFlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<EntitySa> const& adapter,
-                        Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start) {
-  Zok::Ptr<FO> fo(new FO(out, adapter, connectDesc, flag, start));
-  fo->referencesDec(1);
-  return fo;
-}
+// The frame of a type's flow-out Self: the state of its base, and the word
+// Word of dirty bits of the type's own attributes, which Self lists in bit
+// order as `zokOwnIds`; a new flow-out marks those from the start id on.
+template <class Self, class Base, class Word>
+class FlowOutFrame : public Base {
+ public:
+  FlowOutFrame(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<EntitySa> const& adapter,
+               Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start)
+      : Base(out, adapter, connectDesc, flag, start), dirty_(dirtyFrom(start, Self::zokOwnIds)) {}
+
+  // A new flow-out handed over as its only owner.
+  static Zok::Ptr<Self> FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<EntitySa> const& adapter,
+                                  Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start) {
+    Zok::Ptr<Self> fo(new Self(out, adapter, connectDesc, flag, start));
+    fo->referencesDec(1);
+    return fo;
+  }
+
+  bool hasDirtyAttributes() const override { return Base::hasDirtyAttributes() || dirty_.value() != 0; }
+
+ protected:
+  Word dirty_;
+};
 
 // ---------------------------------------------------------------------------
 // Creation records.

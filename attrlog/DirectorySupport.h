@@ -63,33 +63,25 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     virtual void on##Element(Zok::Name) {}                                                                         \
   };                                                                                                               \
                                                                                                                    \
-  class Dir::ZokNboAttrLogSa::FlowOut : public Zok::NboAttrLog::FlowOut {                                          \
+  namespace detail {                                                                                               \
+  class Dir##DirtyBitSet0 : public DirtyBitWord {                                                                  \
    public:                                                                                                         \
-    class ZokDirtyBitSet0 : public detail::DirtyBitWord {                                                          \
-     public:                                                                                                       \
-      explicit ZokDirtyBitSet0(unsigned v = 0) : DirtyBitWord(v) {}                                                \
-      CORVANE_DIRTY_BIT(IsNondestructing, 0)                                                                       \
-      CORVANE_DIRTY_BIT(Element, 1)                                                                                \
-    };                                                                                                             \
+    explicit Dir##DirtyBitSet0(unsigned v = 0) : DirtyBitWord(v) {}                                                \
+    CORVANE_DIRTY_BIT(IsNondestructing, 0)                                                                         \
+    CORVANE_DIRTY_BIT(Element, 1)                                                                                  \
+  };                                                                                                               \
+  }  /* namespace detail */                                                                                        \
                                                                                                                    \
-    FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,     \
-            Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start)                                \
-        : Zok::NboAttrLog::FlowOut(out, Zok::Ptr<Zok::StreamAdapter>(adapter), connectDesc, flag, start),          \
-          dirty_(detail::dirtyFrom(start, detail::directoryOwnIds)) {}                                             \
-    static Zok::Ptr<FlowOut> FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,                                  \
-                                       Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,                      \
-                                       Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start) {   \
-      return detail::newFlowOut<FlowOut>(out, adapter, connectDesc, flag, start);                                  \
-    }                                                                                                              \
-    ~FlowOut() override {}                                                                                         \
-    bool hasDirtyAttributes() const override {                                                                     \
-      return Zok::NboAttrLog::FlowOut::hasDirtyAttributes() || dirty_.value() != 0;                                \
-    }                                                                                                              \
+  class Dir::ZokNboAttrLogSa::FlowOut                                                                              \
+      : public detail::FlowOutFrame<Dir::ZokNboAttrLogSa::FlowOut, Zok::NboAttrLog::FlowOut,                     \
+                                    detail::Dir##DirtyBitSet0> {                                                   \
+   public:                                                                                                         \
+    typedef detail::Dir##DirtyBitSet0 ZokDirtyBitSet0;                                                             \
+    static constexpr std::array<Zok::AttributeId, 2> zokOwnIds = detail::directoryOwnIds;                          \
+                                                                                                                   \
+    using FlowOutFrame::FlowOutFrame;                                                                              \
     ZokDirtyBitSet0& zokDirtyBitSet0() { return dirty_; }                                                          \
     ZokDirtyBitSet0 const& zokDirtyBitSet0() const { return dirty_; }                                              \
-                                                                                                                   \
-   private:                                                                                                        \
-    ZokDirtyBitSet0 dirty_;                                                                                        \
   };                                                                                                               \
                                                                                                                    \
   class Dir::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_                                                              \

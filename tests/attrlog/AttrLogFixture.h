@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "zok/AttrLog.h"
@@ -44,6 +46,56 @@ class AttrLogEnd {
 inline Message onlyMessage(std::vector<Message> const& sent) {
   EXPECT_EQ(1u, sent.size());
   return sent.empty() ? Message() : sent.front();
+}
+
+// One case per writer: the change, the attribute (as its read-only report
+// names it) and the message it must give.
+struct WriterCase {
+  std::string attribute;
+  std::function<void()> change;
+  Zok::AttributeId id;
+  bool flag;
+  unsigned width;
+  std::function<void(Message const&)> value;
+};
+
+// Attaches the entity and runs each case: one message, then a read-only
+// adapter refusing the same write.
+template <class SA, class E>
+void checkWriters(E const& entity, std::vector<WriterCase> const& cases) {
+  AttrLogEnd end;
+  Zok::Ptr<SA> sa = end.attach<SA>(entity);
+  for (WriterCase const& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    end.sentDel();
+    c.change();
+    Message const m = onlyMessage(end.sent());
+    EXPECT_EQ(sa->entityId(), m.entityId);
+    EXPECT_EQ(c.id, m.attrId);
+    EXPECT_EQ(c.flag, m.flag);
+    EXPECT_EQ(c.width, m.width);
+    EXPECT_EQ(0, m.record);
+    EXPECT_FALSE(m.final);
+    c.value(m);
+    // A read-only adapter refuses the write, naming the attribute.
+    sa->isReadOnlyIs(true);
+    try {
+      sa->doNotification(c.id, nullptr);
+      ADD_FAILURE() << "a read-only write went through";
+    } catch (Zok::ReadOnlyException const& e) {
+      EXPECT_EQ("write to read-only attribute " + c.attribute, e.what());
+    }
+    sa->isReadOnlyIs(false);
+  }
+  // A nondestructing entity would outlive the test.
+  entity->isNondestructingIs(false);
+}
+
+// A flow-out of class FO on no output, started at `start`.
+template <class FO>
+Zok::Ptr<FO> flowOutFrom(Zok::AttributeId start) {
+  return FO::FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out>(), Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(),
+                       Zok::ConnectDesc(), false, start);
 }
 
 }  // namespace testing_support

@@ -14,6 +14,8 @@ namespace {
 
 using namespace Corvane;
 using testing_support::AttrLogEnd;
+using testing_support::checkWriters;
+using testing_support::flowOutFrom;
 using testing_support::Message;
 typedef AradPhyConfig::ZokNboAttrLogSa ConfigSa;
 typedef AradPhyStatus::ZokNboAttrLogSa StatusSa;
@@ -26,45 +28,9 @@ Zok::Ptr<AradPhyStatus> status(Zok::Ptr<Hardware::Phy::PhyConfig> const& c = Zok
   return AradPhyStatus::AradPhyStatusIs("s1", Hardware::Phy::mdioClause45, c, Zok::Ptr<Interface::EthPhyIntfStatus>());
 }
 
-struct Update {
-  char const* attribute;
-  std::function<void()> change;
-  Zok::AttributeId id;
-  bool flag;
-  unsigned width;
-  std::function<void(Message const&)> value;
-};
-
-template <class SA, class E>
-void checkUpdates(E const& entity, std::vector<Update> const& updates) {
-  AttrLogEnd end;
-  Zok::Ptr<SA> sa = end.attach<SA>(entity);
-  ASSERT_TRUE(sa);
-  for (Update const& u : updates) {
-    SCOPED_TRACE(u.attribute);
-    end.sentDel();
-    u.change();
-    Message const m = testing_support::onlyMessage(end.sent());
-    EXPECT_EQ(sa->entityId(), m.entityId);
-    EXPECT_EQ(u.id, m.attrId);
-    EXPECT_EQ(u.flag, m.flag);
-    EXPECT_EQ(u.width, m.width);
-    u.value(m);
-    sa->isReadOnlyIs(true);
-    try {
-      sa->doNotification(u.id, nullptr);
-      ADD_FAILURE() << "a read-only write went through";
-    } catch (Zok::ReadOnlyException const& e) {
-      EXPECT_EQ(std::string("write to read-only attribute ") + u.attribute, e.what());
-    }
-    sa->isReadOnlyIs(false);
-  }
-  entity->isNondestructingIs(false);
-}
-
 TEST(AttrLogBaseTypes, TheConfigurationsWriters) {
   auto c = config();
-  checkUpdates<ConfigSa>(
+  checkWriters<ConfigSa>(
       c, {{"managedPhy", [c] { c->managedPhyIs(bcm84848); }, 386, true, 0,
            [](Message const& m) { EXPECT_EQ(4, m.valueIn()->nextint()); }},
           {"txAlwaysEnabledAt10g", [c] { c->txAlwaysEnabledAt10gIs(true); }, 387, false, 1,
@@ -79,7 +45,7 @@ TEST(AttrLogBaseTypes, TheConfigurationsWriters) {
 
 TEST(AttrLogBaseTypes, TheStatusWriters) {
   auto s = status();
-  checkUpdates<StatusSa>(
+  checkWriters<StatusSa>(
       s, {{"pllRange", [s] { s->pllRangeIs(-3); }, 386, true, 0,
            [](Message const& m) { EXPECT_EQ(-3, m.valueIn()->nextint()); }},
           {"lane", [s] { s->laneIs(255); }, 388, false, 1,
@@ -167,12 +133,6 @@ TEST(AttrLogBaseTypes, AWeakAdapterLeavesTheCountAsItFoundIt) {
     EXPECT_EQ(count + 1, c->references());
   }
   EXPECT_EQ(count, c->references());
-}
-
-template <class FO>
-Zok::Ptr<FO> flowOutFrom(Zok::AttributeId start) {
-  return FO::FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out>(), Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(),
-                       Zok::ConnectDesc(), false, start);
 }
 
 TEST(AttrLogBaseTypes, FlowOutsMarkOwnAndInheritedAttributes) {

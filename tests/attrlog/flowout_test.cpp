@@ -6,16 +6,12 @@
 #include "attrlog/AradPhyLaneStatusSa.h"
 #include "attrlog/AradPhyStatusDirSa.h"
 #include "attrlog/AradPhyStatusPtrDirSa.h"
+#include "attrlog/AttrLogFixture.h"
 
 namespace {
 
 using namespace Corvane;
-
-template <class FO>
-Zok::Ptr<FO> flowOutFrom(Zok::AttributeId start) {
-  return FO::FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out>(), Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(),
-                       Zok::ConnectDesc(), false, start);
-}
+using testing_support::flowOutFrom;
 
 struct StartCase {
   Zok::AttributeId start;

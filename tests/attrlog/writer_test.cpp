@@ -15,6 +15,8 @@ namespace {
 
 using namespace Corvane;
 using testing_support::AttrLogEnd;
+using testing_support::checkWriters;
+using testing_support::WriterCase;
 using testing_support::Message;
 typedef AradPhyLaneStatus::ZokNboAttrLogSa LaneSa;
 
@@ -178,46 +180,6 @@ TEST(AttrLogWriter, ADeferredChangeGoesOutWithTheValueHeldWhenItIsWritten) {
   sa->forceScheduledAttrLogIs(false);
   sa->onTxMain();
   EXPECT_EQ(2, testing_support::onlyMessage(end.sent()).valueIn()->nextint());
-}
-
-// One case per writer: the change, and the message it must give.
-struct WriterCase {
-  std::string name;
-  std::function<void()> change;
-  Zok::AttributeId id;
-  bool flag;
-  unsigned width;
-  std::function<void(Message const&)> value;
-};
-
-template <class SA, class E>
-void checkWriters(E const& entity, std::vector<WriterCase> const& cases) {
-  AttrLogEnd end;
-  Zok::Ptr<SA> sa = end.attach<SA>(entity);
-  for (WriterCase const& c : cases) {
-    SCOPED_TRACE(c.name);
-    end.sentDel();
-    c.change();
-    Message const m = testing_support::onlyMessage(end.sent());
-    EXPECT_EQ(sa->entityId(), m.entityId);
-    EXPECT_EQ(c.id, m.attrId);
-    EXPECT_EQ(c.flag, m.flag);
-    EXPECT_EQ(c.width, m.width);
-    EXPECT_EQ(0, m.record);
-    EXPECT_FALSE(m.final);
-    c.value(m);
-    // A read-only adapter refuses the write, naming the attribute.
-    sa->isReadOnlyIs(true);
-    try {
-      sa->doNotification(c.id, nullptr);
-      ADD_FAILURE() << "a read-only write went through";
-    } catch (Zok::ReadOnlyException const& e) {
-      EXPECT_EQ("write to read-only attribute " + c.name, e.what());
-    }
-    sa->isReadOnlyIs(false);
-  }
-  // A nondestructing entity would outlive the test.
-  entity->isNondestructingIs(false);
 }
 
 template <class E>
