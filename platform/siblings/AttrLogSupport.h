@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 
+#include "siblings/AttrWriter.h"
 #include "siblings/Bounded.h"
 #include "zok/StreamAdapter.h"
 
@@ -78,13 +79,12 @@ inline StringPieces wireForm(Zok::EntityId const& entityId, Zok::AttributeId id,
 // The handle of a type's attribute, for the read-only report.
 Zok::Ptr<Zok::ZokAttr const> attrHandle(Zok::ZokType* type, char const* name);
 
-// One writer: the framework's writer steps with the attribute's dirty bit in
-// the flow-out FO.
+// One writer: the writer steps with the attribute's dirty bit in the flow-out FO.
 template <class FO, class Get>
 void attrWrite(Zok::StreamAdapter& sa, Zok::AttributeId id, Zok::Ptr<Zok::ZokAttr const> const& handle,
                Get const& get) {
-  sa.zokAttrWrite(
-      id, handle, [&sa, id, &get] { return wireForm(sa.entityId(), id, get()); },
+  writeAttribute(
+      sa, id, handle, [&sa, id, &get] { return wireForm(sa.entityId(), id, get()); },
       [id](Zok::NboAttrLog::FlowOut& fo, bool on) {
         if (FO* f = dynamic_cast<FO*>(&fo)) f->dirtyIs(id, on);
       });

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <map>
-#include <type_traits>
 #include <vector>
 
 #include "zok/AttrLogStream.h"
@@ -217,37 +216,6 @@ Ptr<Out> const& operator<<(Ptr<Out> const& out, char const* v);
 Ptr<Out> const& operator<<(Ptr<Out> const& out, Name const& v);
 Ptr<Out> const& operator<<(Ptr<Out> const& out, EntityId const& v);
 Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& v);
-
-// Header flag and width code of an update, by the type the value goes out as.
-struct WireCode {
-  bool flag;
-  unsigned width;
-};
-template <class T>
-constexpr WireCode wireCodeOf() {
-  if (std::is_same<T, bool>::value || std::is_same<T, unsigned char>::value) return WireCode{false, 1};
-  if (std::is_same<T, unsigned short>::value) return WireCode{false, 2};
-  return WireCode{true, 0};
-}
-
-template <class T>
-struct IsEntityPtr : std::false_type {};
-template <class T>
-struct IsEntityPtr<Ptr<T>> : std::is_base_of<Entity, std::remove_const_t<T>> {};
-
-// What a value goes out as: enumerations as int, entity references as u64.
-template <class T>
-auto wireValue(Ptr<Out> const& out, T const& v) {
-  if constexpr (std::is_enum<T>::value) {
-    (void)out;
-    return static_cast<int>(v);
-  } else if constexpr (IsEntityPtr<T>::value) {
-    return out->entityRef(v.ptr());
-  } else {
-    (void)out;
-    return v;
-  }
-}
 
 }  // namespace NboAttrLog
 

@@ -10,7 +10,6 @@ namespace Zok {
 namespace {
 
 constexpr AttributeId syncModeAttr = 135;
-constexpr AttributeId noStart = 2147483647;
 
 std::string idText(AttributeId id) { return std::to_string(id); }
 
@@ -219,14 +218,6 @@ void StreamAdapter::sendTransactionMarker(AttributeId id, AttrTransactionType ty
   out_->transactionMarkerIs(entityId_, id, static_cast<unsigned>(type), n);
 }
 
-NboAttrLog::FlowOut* StreamAdapter::zokRequestFlowOut() {
-  Ptr<StreamAdapter> self(this);
-  if (NboAttrLog::Demuxer* d = streamDemuxer()) {
-    d->createFlowOut(self, ConnectDesc(EntityUriPath(String8()), EntityUriPath(String8())), false, noStart);
-  }
-  return flowOut_.ptr();
-}
-
 void StreamAdapter::zokOnInit() {
   frameworkCallIs("zokOnInit");
   NboAttrLog::Demuxer* d = streamDemuxer();
@@ -247,54 +238,6 @@ void StreamAdapter::doBaseZokNboAttrLogSaMsg(AttributeId id, DeserializationOpti
                                              Ptr<NboAttrLog::In> const& in) {
   ++baseMessages_;
   frameworkCallIs("doBaseZokNboAttrLogSaMsg " + idText(id) + " size " + std::to_string(size) + (in ? " in" : " null"));
-}
-
-bool StreamAdapter::zokWriterSkips(AttributeId id) const {
-  return resynchronizing_ || (!active_ && handlingFlowInFor(id));
-}
-
-Ptr<NboAttrLog::Out> StreamAdapter::zokWriterOutput(AttributeId id, Ptr<ZokAttr const> const& handle,
-                                                    void const* dirty, DirtyFn fn, AttrWrite* how) {
-  Ptr<NboAttrLog::Out> out = isOkToSerialize() ? out_ : Ptr<NboAttrLog::Out>();
-  if (!out) {
-    *how = AttrWrite::noOutput;
-    return out;
-  }
-  if (isReadOnly() && !convertedToWritable(false)) doThrowReadOnly(handle);
-  bool room = out->hasSufficientBuffer();
-  if (!allowsImmediateTransmission()) {
-    if (Ptr<NboAttrLog::FlowOut> fo = flowOut_) {
-      if (!prepareImmediateTransmission(id, !room)) {
-        fn(dirty, *fo, true);
-        *how = AttrWrite::deferred;
-        return Ptr<NboAttrLog::Out>();
-      }
-      fn(dirty, *fo, false);
-      return out;
-    }
-    // Nothing holds the change back but a flow-out that is not there: get one.
-    zokDeferToFlowOut(id, dirty, fn);
-    *how = AttrWrite::flowOutRequested;
-    return Ptr<NboAttrLog::Out>();
-  }
-  if (!isHandlingScheduledFlowOut() && (!room || forceScheduledAttrLog())) {
-    zokDeferToFlowOut(id, dirty, fn);
-    *how = AttrWrite::flowOutRequested;
-    return Ptr<NboAttrLog::Out>();
-  }
-  return out;
-}
-
-void StreamAdapter::zokDeferToFlowOut(AttributeId id, void const* dirty, DirtyFn fn) {
-  NboAttrLog::FlowOut* fo = zokRequestFlowOut();
-  if (!fo) {
-    Entity const* e = zokNotifierEntity();
-    throwInternalException(format("attribute %d of %s: no flow-out to defer the change to", static_cast<int>(id),
-                                  e ? e->fullName().cString() : "an unattached adapter"));
-  }
-  Ptr<NboAttrLog::FlowOut> keep(fo);
-  fo->attrIdIs(id);
-  fn(dirty, *fo, true);
 }
 
 Entity::ZokNboAttrLogSa::ZokNboAttrLogSa() : StreamAdapter(BitSet(), 0, Ptr<NboAttrLog::Out>(), nullptr) {}

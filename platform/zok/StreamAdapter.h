@@ -15,7 +15,6 @@
 #pragma once
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "zok/AttrLogMsgChannel.h"
@@ -43,9 +42,6 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
    private:
     unsigned bits_;
   };
-
-  // What one writer did.
-  enum class AttrWrite { skipped, noOutput, deferred, flowOutRequested, written };
 
   ~StreamAdapter() override;
   bool isStreamAdapter() const override { return true; }
@@ -153,9 +149,6 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   bool continueFlowOut() const;
   // Writes a begin, abort or end marker of a collection.
   void sendTransactionMarker(AttributeId id, AttrTransactionType type, unsigned n);
-  // Asks the demultiplexer for a flow-out (start 2147483647, which marks
-  // nothing) and returns the adapter's flow-out then, or null.
-  NboAttrLog::FlowOut* zokRequestFlowOut();
 
   // Framework steps, entered into frameworkCalls().
   bool wasSerialized() const { return wasSerialized_; }
@@ -185,49 +178,11 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   void frameworkCallsDel() { calls_.clear(); }
   std::vector<AttributeId> const& notificationExceptions() const { return exceptions_; }
 
-  // The steps every attribute writer takes, so that an adapter's writers are
-  // one line each:
-  //   void onManagedPhy() {
-  //     zokAttrWrite(386, handle, [this] { return notifier()->managedPhy(); },
-  //                  [](NboAttrLog::FlowOut& fo, bool on) {
-  //                    static_cast<FlowOut&>(fo).zokDirtyBitSet1().zokIsManagedPhyDirtyIs(on); });
-  //   }
-  // 1. resynchronising, or inactive while a received value of id is applied:
-  //    nothing happens (skipped);
-  // 2. from here on the active flag is cleared on every way out;
-  // 3. not ok to serialize: nothing more (noOutput);
-  // 4. read-only and not convertible: doThrowReadOnly(handle);
-  // 5.-6. immediate transmission not allowed: with a flow-out,
-  //    prepareImmediateTransmission decides: no sets the dirty bit (deferred),
-  //    yes clears it and writes; without a flow-out, as 7;
-  // 7. not in a scheduled flow-out and the buffer short or the scheduled log
-  //    forced: a flow-out is requested, its current attribute becomes id and
-  //    the bit is set (flowOutRequested); when none can be had the internal
-  //    error is raised, rather than losing the change;
-  // 8.-9. otherwise the update goes out: header (entityId(), id, flag, width
-  //    code, 0, false), token 1, the value, token 3 (written).
-  // get() gives the value; dirty(flowOut, on) sets or clears id's bit.
-  template <class Get, class Dirty>
-  AttrWrite zokAttrWrite(AttributeId id, Ptr<ZokAttr const> const& handle, Get const& get, Dirty const& dirty);
-  // Step 9 alone: one update message of id with the value get() gives.
-  template <class Get>
-  void zokUpdateWrite(Ptr<NboAttrLog::Out> const& out, AttributeId id, Get const& get);
-
  protected:
   StreamAdapter(BitSet flags, unsigned n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
   void frameworkCallIs(std::string entry) { calls_.push_back(std::move(entry)); }
 
  private:
-  typedef void (*DirtyFn)(void const* dirty, NboAttrLog::FlowOut& fo, bool on);
-  template <class Dirty>
-  static void dirtyCall(void const* dirty, NboAttrLog::FlowOut& fo, bool on) {
-    (*static_cast<Dirty const*>(dirty))(fo, on);
-  }
-  bool zokWriterSkips(AttributeId id) const;
-  Ptr<NboAttrLog::Out> zokWriterOutput(AttributeId id, Ptr<ZokAttr const> const& handle, void const* dirty,
-                                       DirtyFn fn, AttrWrite* how);
-  void zokDeferToFlowOut(AttributeId id, void const* dirty, DirtyFn fn);
-
   Ptr<NboAttrLog::Out> out_;
   EntityId entityId_;
   bool unified_;
@@ -324,27 +279,5 @@ class HandlingScheduledFlowOutAnchor {
   Ptr<StreamAdapter> sa_;
   bool old_;
 };
-
-template <class Get, class Dirty>
-StreamAdapter::AttrWrite StreamAdapter::zokAttrWrite(AttributeId id, Ptr<ZokAttr const> const& handle,
-                                                     Get const& get, Dirty const& dirty) {
-  if (zokWriterSkips(id)) return AttrWrite::skipped;
-  ClearIsActiveAnchor clear(this);
-  AttrWrite how = AttrWrite::written;
-  Ptr<NboAttrLog::Out> out = zokWriterOutput(id, handle, &dirty, &dirtyCall<Dirty>, &how);
-  if (!out) return how;
-  zokUpdateWrite(out, id, get);
-  return AttrWrite::written;
-}
-
-template <class Get>
-void StreamAdapter::zokUpdateWrite(Ptr<NboAttrLog::Out> const& out, AttributeId id, Get const& get) {
-  typedef std::decay_t<decltype(NboAttrLog::wireValue(out, get()))> Wire;
-  constexpr NboAttrLog::WireCode code = NboAttrLog::wireCodeOf<Wire>();
-  out->nextHeaderIs(NboAttrLog::MsgHeader(entityId(), id, code.flag, code.width, 0, false));
-  out << Connection::Out::TransactToken(1);
-  out << NboAttrLog::wireValue(out, get());
-  out << Connection::Out::TransactToken(3);
-}
 
 }  // namespace Zok

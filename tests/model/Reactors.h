@@ -3,20 +3,12 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "support/Counted.h"
 #include "zok/Ptr.h"
 
 namespace testing_support {
-
-// A new counted object whose only reference is the returned pointer.
-template <class T, class... A>
-Zok::Ptr<T> make(A&&... args) {
-  Zok::Ptr<T> p(new T(std::forward<A>(args)...));
-  p->referencesDec(1);
-  return p;
-}
 
 // What every recording reactor appends to: "<label>:<event>".
 typedef std::vector<std::string> Journal;

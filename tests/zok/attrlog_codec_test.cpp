@@ -36,8 +36,6 @@ std::string hex(std::vector<std::uint8_t> const& bytes) {
   return s;
 }
 
-enum class Probe { first, second };
-
 struct RoundTrip {
   char const* type;
   unsigned bytes;
@@ -59,8 +57,6 @@ TEST(AttrLogCodec, EveryValueTypeRoundTripsInItsWidth) {
       {"int min", 4, [](auto& o) { o << std::numeric_limits<int>::min(); },
        [](auto& i) { EXPECT_EQ(std::numeric_limits<int>::min(), i->nextint()); }},
       {"int -1", 4, [](auto& o) { o << -1; }, [](auto& i) { EXPECT_EQ(-1, i->nextint()); }},
-      {"enum as int", 4, [](auto& o) { o << NboAttrLog::wireValue(o, Probe::second); },
-       [](auto& i) { EXPECT_EQ(1u, i->nextU32()); }},
       {"seconds", 8, [](auto& o) { o << 1.25e-7; }, [](auto& i) { EXPECT_EQ(1.25e-7, i->nextSeconds()); }},
       {"seconds -0", 8, [](auto& o) { o << -0.0; }, [](auto& i) { EXPECT_TRUE(std::signbit(i->nextSeconds())); }},
       {"seconds nan", 8, [nan](auto& o) { o << nan; }, [](auto& i) { EXPECT_TRUE(std::isnan(i->nextSeconds())); }},

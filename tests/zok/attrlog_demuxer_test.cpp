@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/Counted.h"
 #include "zok/AttrLog.h"
 #include "zok/ZokType.h"
 
@@ -22,12 +23,7 @@ typedef std::vector<std::uint8_t> Bytes;
 constexpr AttributeId noStart = 2147483647;
 char const crateTypeName[] = "AttrLogDemuxerTest::Crate";
 
-template <class T, class... A>
-Ptr<T> make(A&&... a) {
-  Ptr<T> p(new T(std::forward<A>(a)...));
-  p->referencesDec(1);
-  return p;
-}
+using testing_support::make;
 
 class CrateSa;
 

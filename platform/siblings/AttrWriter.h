@@ -1,0 +1,100 @@
+// The attribute writer of the sibling libraries' state adapters: every
+// writer of theirs takes these steps, with its own attribute id, handle,
+// value and dirty bit.
+#pragma once
+
+#include <type_traits>
+
+#include "zok/StreamAdapter.h"
+
+namespace Siblings {
+
+// What one writer did.
+enum class AttrWrite { skipped, noOutput, deferred, flowOutRequested, written };
+
+// Header flag and width code of an update, by the type the value goes out as.
+struct WireCode {
+  bool flag;
+  unsigned width;
+};
+template <class T>
+constexpr WireCode wireCodeOf() {
+  if (std::is_same<T, bool>::value || std::is_same<T, unsigned char>::value) return WireCode{false, 1};
+  if (std::is_same<T, unsigned short>::value) return WireCode{false, 2};
+  return WireCode{true, 0};
+}
+
+template <class T>
+struct IsEntityPtr : std::false_type {};
+template <class T>
+struct IsEntityPtr<Zok::Ptr<T>> : std::is_base_of<Zok::Entity, std::remove_const_t<T>> {};
+
+// What a value goes out as: enumerations as int, entity references as the
+// unsigned 64-bit Out::entityRef().
+template <class T>
+auto wireValue(Zok::Ptr<Zok::NboAttrLog::Out> const& out, T const& v) {
+  if constexpr (std::is_enum<T>::value) {
+    (void)out;
+    return static_cast<int>(v);
+  } else if constexpr (IsEntityPtr<T>::value) {
+    return out->entityRef(v.ptr());
+  } else {
+    (void)out;
+    return v;
+  }
+}
+
+// One update message of id with the value get() gives: header (entityId(),
+// id, flag, width code, 0, false), token 1, the value, token 3.
+template <class Get>
+void updateWrite(Zok::StreamAdapter& sa, Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::AttributeId id,
+                 Get const& get) {
+  typedef std::decay_t<decltype(wireValue(out, get()))> Wire;
+  constexpr WireCode code = wireCodeOf<Wire>();
+  out->nextHeaderIs(Zok::NboAttrLog::MsgHeader(sa.entityId(), id, code.flag, code.width, 0, false));
+  out << Zok::Connection::Out::TransactToken(1);
+  out << wireValue(out, get());
+  out << Zok::Connection::Out::TransactToken(3);
+}
+
+namespace detail {
+typedef void (*DirtyFn)(void const* dirty, Zok::NboAttrLog::FlowOut& fo, bool on);
+template <class Dirty>
+void dirtyCall(void const* dirty, Zok::NboAttrLog::FlowOut& fo, bool on) {
+  (*static_cast<Dirty const*>(dirty))(fo, on);
+}
+bool writerSkips(Zok::StreamAdapter const& sa, Zok::AttributeId id);
+// The output to write to now, or null with `how` saying why not.
+Zok::Ptr<Zok::NboAttrLog::Out> writerOutput(Zok::StreamAdapter& sa, Zok::AttributeId id,
+                                            Zok::Ptr<Zok::ZokAttr const> const& handle, void const* dirty,
+                                            DirtyFn fn, AttrWrite* how);
+}  // namespace detail
+
+// The writer steps:
+// 1. resynchronising, or inactive while a received value of id is applied:
+//    nothing happens (skipped);
+// 2. from here on the active flag is cleared on every way out;
+// 3. not ok to serialize: nothing more (noOutput);
+// 4. read-only and not convertible: doThrowReadOnly(handle);
+// 5.-6. immediate transmission not allowed: with a flow-out,
+//    prepareImmediateTransmission decides: no sets the dirty bit (deferred),
+//    yes clears it and writes; without a flow-out, as 7;
+// 7. not in a scheduled flow-out and the buffer short or the scheduled log
+//    forced: a flow-out is requested, its current attribute becomes id and
+//    the bit is set (flowOutRequested); when none can be had the internal
+//    error is raised, rather than losing the change;
+// 8.-9. otherwise the update goes out (written).
+// get() gives the value; dirty(flowOut, on) sets or clears id's bit.
+template <class Get, class Dirty>
+AttrWrite writeAttribute(Zok::StreamAdapter& sa, Zok::AttributeId id, Zok::Ptr<Zok::ZokAttr const> const& handle,
+                    Get const& get, Dirty const& dirty) {
+  if (detail::writerSkips(sa, id)) return AttrWrite::skipped;
+  Zok::ClearIsActiveAnchor clear(&sa);
+  AttrWrite how = AttrWrite::written;
+  Zok::Ptr<Zok::NboAttrLog::Out> out = detail::writerOutput(sa, id, handle, &dirty, &detail::dirtyCall<Dirty>, &how);
+  if (!out) return how;
+  updateWrite(sa, out, id, get);
+  return AttrWrite::written;
+}
+
+}  // namespace Siblings
