@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "attrlog/AttrLogHooks.h"
 #include "model/TypeSupport.h"
 #include "zok/AttrLog.h"
 #include "zok/Exception.h"
@@ -44,13 +45,14 @@ inline Zok::NboAttrLog::Demuxer* demuxOf(Zok::NboAttrLog::Out const* out) {
 // The entity's state adapter for `out`, walking its notifiee list from the head.
 template <class It>
 EntitySa* findByOutput(Zok::Entity const* self, It it, Zok::NboAttrLog::Out const* out) {
+  // The same for every notifiee, so looked up once.
+  Zok::NboAttrLog::Demuxer* const demux = demuxOf(out);
   for (; it; ++it) {
     EntitySa* sa = streamAdapterOf(*it.ptr());
     if (!sa) continue;
     if (!out && sa->hasUnifiedEntityId() && hasPassiveReverseLog(*sa)) return sa;
     if (out == sa->nboAttrLogOut().ptr()) return sa;
     if (!out) continue;
-    Zok::NboAttrLog::Demuxer* demux = demuxOf(out);
     if (!demux) return nullptr;
     if (!sa->entityId().isTemporary()) {
       Zok::StreamAdapter* r = demux->rawReactor(sa->entityId());
@@ -308,20 +310,6 @@ std::uint64_t entityRef(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<T> c
 
 }  // namespace detail
 }  // namespace Corvane
-
-// The entity's attribute-log hooks, declared in the body of an entity class.
-#define CORVANE_ATTRLOG_HOOKS()                                                                                \
- public:                                                                                                      \
-  class ZokNboAttrLogSa;                                                                                      \
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> zokNboAttrLogSa(                                              \
-      Zok::Ptr<Zok::NboAttrLog::Out const> const& out) const override;                                      \
-  bool zokHasAttrLogInterface() const override { return true; }                                              \
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override; \
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaForMsgChannel(                                       \
-      Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& sa) const override;                                      \
-  Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaIs(                                             \
-      BitSet flags, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context) override; \
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaDel(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override;
 
 // Their definitions for entity type X, whose notifiee list is walked with
 // `iterate` (a member of X giving the list's iterator from the head).

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/AradPhyConfig.h"
-#include "attrlog/AttrLogSupport.h"
+#include "attrlog/AttrLogHooks.h"
 #include "model/CollectionSupport.h"
 #include "model/NotifieeSupport.h"
 #include "zok/HashMap.h"

@@ -253,6 +253,37 @@ Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> adapterDel(P& entity, Zok::Ptr<Zok::NboAt
 
 }  // namespace Siblings
 
+// The declarations every adapter P::ZokNboAttrLogSa shares: its creation,
+// its link to the entity and the framework operations it overrides. Used in
+// the class body, in its public section.
+#define SIBLINGS_ATTR_LOG_SA_MEMBERS(P)                                                                              \
+  ZokNboAttrLogSa(BitSet flags, Zok::Ptr<P> const& entity, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out,    \
+                  Zok::PtrInterface* context);                                                                      \
+  static Zok::ValidPtr<ZokNboAttrLogSa> ZokNboAttrLogSaIs(BitSet flags, Zok::Ptr<P> const& entity, unsigned n,       \
+                                                          Zok::Ptr<Zok::NboAttrLog::Out> const& out,                \
+                                                          Zok::PtrInterface* context);                              \
+  ~ZokNboAttrLogSa() override;                                                                                      \
+                                                                                                                    \
+  Zok::Ptr<P> notifier() const;                                                                                     \
+  ZokNboAttrLogSaAdapter_* zokNotifieeForReactor() const;                                                           \
+  void zokNotifieeForReactorIs(Zok::Ptr<ZokNboAttrLogSaAdapter_> const& n);                                         \
+  /* The framework's flow-out as this type's; null when none or another class. */                                   \
+  Zok::Ptr<FlowOut> flowOut() const;                                                                                \
+                                                                                                                    \
+  void hasNotificationActiveIs(bool v) const override;                                                              \
+  void notifierIs(Zok::Ptr<Zok::PtrInterface const> const& p) override;                                             \
+  Zok::AttributeId handleAttrFlowOut(Zok::AttributeId resume) override;                                             \
+  void freeResyncState(Zok::Ptr<Zok::NboAttrLog::FlowOut> const& flowOut) override;                                 \
+  Zok::Entity const* zokNotifierEntity() const override;                                                            \
+  Zok::Entity* zokNotifierEntity() override;                                                                        \
+  Zok::Ptr<Zok::NboAttrLog::FlowOut> flowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,                          \
+                                               Zok::ConnectDesc const& connectDesc, bool flag,                      \
+                                               Zok::AttributeId start) override;                                    \
+  void doNotification(Zok::AttributeId id, void* key) override;                                                     \
+  void syncModeIs(SyncMode mode) override;                                                                          \
+  void zokDoZombieReactors(bool marked) override;                                                                   \
+  void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;
+
 // The definitions every adapter P::ZokNboAttrLogSa, its flow-out and its
 // forwarding notifiee share, and P's entity hooks; the type's source file
 // adds its table of attributes (zokSlots), its writers and their handlers.

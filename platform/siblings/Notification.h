@@ -156,3 +156,15 @@ class ListNotifiee : public Zok::Entity::NotifieeConst {
     Siblings::notify<NotifieeConst>(notifiees_.list(), id, call);                                 \
   }                                                                                               \
   Siblings::NotifieeList<NotifieeConst> notifiees_;
+
+// The attribute-log hooks of a sibling entity type: its state adapter for an
+// output. Used in the class body, in its public section.
+#define SIBLINGS_ATTR_LOG_HOOKS()                                                                                   \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> zokNboAttrLogSa(                                                    \
+      Zok::Ptr<Zok::NboAttrLog::Out const> const& out) const override;                                            \
+  bool zokHasAttrLogInterface() const override;                                                                    \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override; \
+  Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaIs(BitSet flags, unsigned n,                          \
+                                                                Zok::Ptr<Zok::NboAttrLog::Out> const& out,         \
+                                                                Zok::PtrInterface* context) override;              \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaDel(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override;

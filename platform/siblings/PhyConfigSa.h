@@ -20,32 +20,7 @@ class PhyConfig::ZokNboAttrLogSa : public Zok::Entity::ZokNboAttrLogSa {
   // isNondestructing, the scalars and overrideEthIntfConfig.
   static constexpr std::size_t zokAttributes = 2 + (0 SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_ATTR_LOG_ONE));
 
-  ZokNboAttrLogSa(BitSet flags, Zok::Ptr<PhyConfig> const& entity, unsigned n,
-                  Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context);
-  static Zok::ValidPtr<ZokNboAttrLogSa> ZokNboAttrLogSaIs(BitSet flags, Zok::Ptr<PhyConfig> const& entity, unsigned n,
-                                                          Zok::Ptr<Zok::NboAttrLog::Out> const& out,
-                                                          Zok::PtrInterface* context);
-  ~ZokNboAttrLogSa() override;
-
-  Zok::Ptr<PhyConfig> notifier() const;
-  ZokNboAttrLogSaAdapter_* zokNotifieeForReactor() const;
-  void zokNotifieeForReactorIs(Zok::Ptr<ZokNboAttrLogSaAdapter_> const& n);
-  // The framework's flow-out as this type's; null when none or another class.
-  Zok::Ptr<FlowOut> flowOut() const;
-
-  void hasNotificationActiveIs(bool v) const override;
-  void notifierIs(Zok::Ptr<Zok::PtrInterface const> const& p) override;
-  Zok::AttributeId handleAttrFlowOut(Zok::AttributeId resume) override;
-  void freeResyncState(Zok::Ptr<Zok::NboAttrLog::FlowOut> const& flowOut) override;
-  Zok::Entity const* zokNotifierEntity() const override;
-  Zok::Entity* zokNotifierEntity() override;
-  Zok::Ptr<Zok::NboAttrLog::FlowOut> flowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
-                                               Zok::ConnectDesc const& connectDesc, bool flag,
-                                               Zok::AttributeId start) override;
-  void doNotification(Zok::AttributeId id, void* key) override;
-  void syncModeIs(SyncMode mode) override;
-  void zokDoZombieReactors(bool marked) override;
-  void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;
+  SIBLINGS_ATTR_LOG_SA_MEMBERS(PhyConfig)
 
   // Writers, in id order.
   virtual void onIsNondestructing();

@@ -139,15 +139,7 @@ class PhyStatus : public Zok::Entity {
   Zok::ZokType* fwkType() const override { return _fwkType(); }
   Zok::String8 attributeString(Zok::AttributeId id) const override;
 
-  // Attribute-log hooks: the entity's state adapter for an output.
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> zokNboAttrLogSa(
-      Zok::Ptr<Zok::NboAttrLog::Out const> const& out) const override;
-  bool zokHasAttrLogInterface() const override;
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override;
-  Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaIs(BitSet flags, unsigned n,
-                                                                Zok::Ptr<Zok::NboAttrLog::Out> const& out,
-                                                                Zok::PtrInterface* context) override;
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaDel(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override;
+  SIBLINGS_ATTR_LOG_HOOKS()
 
   static Zok::ZokType* _fwkType();
 
