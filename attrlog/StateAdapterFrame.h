@@ -23,9 +23,6 @@
 namespace Corvane {
 namespace detail {
 
-template <class X, class SA, class Self>
-class ForwarderFrame;
-
 template <class X, class Self, class Base>
 class StateAdapterFrame : public Base {
  public:
@@ -130,7 +127,6 @@ class StateAdapterFrame : public Base {
     }
     this->isWeakReferenceIs(false);
     if (auto* f = zokNotifieeForReactor()) {
-      Zok::Ptr<Zok::PtrInterface::NotifieeConst> keep(forwarder_);
       f->isRegisteredNotifieeIs(false);
       f->notifierIs(Zok::Ptr<Zok::PtrInterface const>());
       f->zokReactorAdapterIs(nullptr);
