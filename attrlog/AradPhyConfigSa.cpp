@@ -47,12 +47,14 @@ void ConfigSa::doSerializeOrphan() {
   AradPhyConfig* entity = zokRawNotifier();
   detail::writeRestartableCreationRecord(
       *this, std::array<char const*, 2>{"Corvane::AradPhyConfig", "Hardware::Phy::PhyConfig"},
-      [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
-        out << Zok::String8(entity->name());
-        out << detail::entityRef(out, entity->ubexDesc());
-        out << entity->api();
-        out << entity->minBlobVersion();
-      });
+      [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) { detail::writeConstructorArgs(out, *entity); });
+}
+
+void detail::writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyConfig const& e) {
+  out << Zok::String8(e.name());
+  out << entityRef(out, e.ubexDesc());
+  out << e.api();
+  out << e.minBlobVersion();
 }
 
 ConfigSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}
