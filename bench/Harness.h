@@ -46,7 +46,9 @@ double nsPerOp(long ops, Round const& round) {
 }  // namespace bench
 
 // Each bench program is one translation unit, so these replace the global
-// allocation functions once per program.
+// allocation functions once per program. Not under AddressSanitizer, which
+// brings its own (allocations then stay 0).
+#ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t n) {
   ++bench::allocationCount;
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -57,3 +59,4 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
