@@ -5,6 +5,7 @@
 
 #include "attrlog/AradPhyLaneStatusSa.h"
 #include "attrlog/CollectionLog.h"
+#include "attrlog/ReceiveFrame.h"
 #include "attrlog/StateAdapterFrame.h"
 #include "model/AradPhyStatus.h"
 #include "siblings/PhyStatusSa.h"
@@ -29,6 +30,8 @@ class AradPhyStatus::ZokNboAttrLogSa
 
   void doSerializeOrphan() override;
   void doNotification(Zok::AttributeId id, void* key) override;
+  void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
+                                 unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) override;
   void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;
   void handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type,
                              unsigned n) override;
