@@ -134,23 +134,32 @@ unsigned headerBytesOf(std::uint8_t kind) {
 }  // namespace
 
 bool In::messageReady() const {
+  if (isBroken()) throw RangeException("attribute-log connection broken: " + broken_);
   unsigned have = bufferedBytes();
   if (have == 0) return false;
   std::uint64_t at = readPosition();
-  unsigned header = headerBytesOf(byteAt(at));
+  std::uint8_t const kind = byteAt(at);
+  if (kind != attrMessageKind && kind != markerMessageKind) {
+    framingLost(format("attribute-log message of unknown kind 0x%02x", kind));
+  }
+  unsigned header = headerBytesOf(kind);
   if (have < header) return false;
   std::uint32_t len = 0;
   for (unsigned i = header - 4; i < header; ++i) len = (len << 8) | byteAt(at + i);
-  // A message that can never be whole is refused rather than waited for.
+  // A message that can never be whole cannot be skipped either: where the
+  // next one starts is not known.
   if (len > Out::maxAttrLogMessageSize()) {
-    throw RangeException(format("attribute-log message of %u value bytes; at most %u fit", len,
-                                Out::maxAttrLogMessageSize()));
+    framingLost(format("attribute-log message of %u value bytes; at most %u fit", len, Out::maxAttrLogMessageSize()));
   }
   if (header + len > capacity()) {
-    throw RangeException(format("attribute-log message of %u bytes does not fit an input of %u", header + len,
-                                capacity()));
+    framingLost(format("attribute-log message of %u bytes does not fit an input of %u", header + len, capacity()));
   }
   return have - header >= len;
+}
+
+void In::framingLost(String8 const& why) const {
+  broken_ = why;
+  throw RangeException("attribute-log connection broken: " + why);
 }
 
 Message In::nextMessageHeader() {

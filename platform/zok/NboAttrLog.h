@@ -184,8 +184,14 @@ class In : public Connection::In {
   bool isPassive() const { return passive_; }
   void isPassiveIs(bool v) { passive_ = v; }
 
-  // Framing. messageReady() is true when a whole message is buffered.
+  // Framing. messageReady() is true when a whole message is buffered. A
+  // header that no whole message can follow (an unknown kind, a length over
+  // the largest message or over the ring) loses the framing for good: the
+  // input is then broken, reads no further message, and this and every
+  // later call raise the range error that says so.
   bool messageReady() const;
+  bool isBroken() const { return !broken_.isEmpty(); }
+  String8 const& brokenReason() const { return broken_; }
   // Reads a whole message, value included.
   Message nextMessage();
   // Reads a header and leaves the reader at the value.
@@ -197,7 +203,9 @@ class In : public Connection::In {
 
  private:
   Message nextMessageHeaderAt();
+  [[noreturn]] void framingLost(String8 const& why) const;
   bool passive_;
+  mutable String8 broken_;
   Demuxer* demuxer_;
 };
 
