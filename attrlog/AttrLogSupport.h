@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "attrlog/AttrLogHooks.h"
+#include "model/AttrLogHooks.h"
 #include "model/TypeSupport.h"
 #include "zok/AttrLog.h"
 #include "zok/Exception.h"
