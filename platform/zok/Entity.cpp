@@ -7,9 +7,11 @@
 
 namespace Zok {
 
-Entity::Entity(Name const& name) : name_(name), parent_(nullptr), parentAttrId_(0) {}
+Entity::Entity(Name const& name) : name_(name), parent_(nullptr), parentAttrId_(0), numbered_(false) {}
 
-Entity::~Entity() {}
+Entity::~Entity() {
+  if (numbered_) NboAttrLog::Out::zokEntityGone(this);
+}
 
 void Entity::isNondestructingIs(bool v) { PtrInterface::isNondestructingIs(v); }
 
