@@ -28,6 +28,12 @@ void ConfigSa::onTxAlwaysEnabledAt10g() {
       [](ConfigFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsTxAlwaysEnabledAt10gDirtyIs(on); });
 }
 
+std::array<detail::WalkStep<ConfigSa>, 2> const& ConfigSa::zokWalkSteps() {
+  static std::array<detail::WalkStep<ConfigSa>, 2> const steps = {
+      detail::scalarStep(&ConfigSa::onManagedPhy), detail::scalarStep(&ConfigSa::onTxAlwaysEnabledAt10g)};
+  return steps;
+}
+
 // The inherited attributes (and isNondestructing) are the base's.
 void ConfigSa::doNotification(Zok::AttributeId id, void* key) {
   switch (id) {

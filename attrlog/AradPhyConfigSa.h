@@ -17,6 +17,9 @@ class AradPhyConfig::ZokNboAttrLogSa
   class ZokNboAttrLogSaAdapter_;
   typedef Hardware::Phy::PhyConfig::ZokNboAttrLogSa BaseSa;
   static constexpr Zok::AttributeId zokCollectionId = 0;
+  typedef void ZokCollectionKey;
+  static constexpr Zok::AttributeId zokStringId = 0;
+  static std::array<detail::WalkStep<ZokNboAttrLogSa>, 2> const& zokWalkSteps();
 
   ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyConfig> const& entity, unsigned n,
                   Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context);

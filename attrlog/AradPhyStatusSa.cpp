@@ -49,6 +49,20 @@ void StatusSa::onAutonegEnabled() {
       [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsAutonegEnabledDirtyIs(on); });
 }
 
+// Resending the lane collection is not built yet.
+bool StatusSa::zokHandleLaneStatusSerializeColl() { return true; }
+
+std::array<detail::WalkStep<StatusSa>, 6> const& StatusSa::zokWalkSteps() {
+  static std::array<detail::WalkStep<StatusSa>, 6> const steps = {
+      detail::scalarStep(&StatusSa::onPllRange),
+      detail::collectionStep(&StatusSa::zokHandleLaneStatusSerializeColl),
+      detail::scalarStep(&StatusSa::onLane),
+      detail::scalarStep(&StatusSa::onAradPhyDetailsValid),
+      detail::scalarStep(&StatusSa::onDebugStateSnapshotTimestamp),
+      detail::scalarStep(&StatusSa::onAutonegEnabled)};
+  return steps;
+}
+
 // The inherited attributes (and isNondestructing) are the base's, which
 // ignores the ids it has no writer for.
 void StatusSa::doNotification(Zok::AttributeId id, void* key) {

@@ -17,6 +17,9 @@ class AradPhyStatus::ZokNboAttrLogSa
   class ZokNboAttrLogSaAdapter_;
   typedef Hardware::Phy::PhyStatus::ZokNboAttrLogSa BaseSa;
   static constexpr Zok::AttributeId zokCollectionId = 387;
+  typedef unsigned char ZokCollectionKey;
+  static constexpr Zok::AttributeId zokStringId = 0;
+  static std::array<detail::WalkStep<ZokNboAttrLogSa>, 6> const& zokWalkSteps();
 
   ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyStatus> const& entity, unsigned n,
                   Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context);
@@ -32,6 +35,9 @@ class AradPhyStatus::ZokNboAttrLogSa
   virtual void onAradPhyDetailsValid();
   virtual void onDebugStateSnapshotTimestamp();
   virtual void onAutonegEnabled();
+
+  // The whole lane collection, from the flow-out's bookmark on.
+  virtual bool zokHandleLaneStatusSerializeColl();
 };
 
 namespace detail {
