@@ -46,7 +46,10 @@ double nsPerOp(long ops, Round const& round) {
 }  // namespace bench
 
 // Each bench program is one translation unit, so these replace the global
-// allocation functions once per program.
+// allocation functions once per program. Inlined into the standard
+// containers, malloc and free here look mismatched to the compiler; they are not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   ++bench::allocationCount;
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -57,3 +60,4 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
