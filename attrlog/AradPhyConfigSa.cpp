@@ -28,6 +28,12 @@ void ConfigSa::onTxAlwaysEnabledAt10g() {
       [](ConfigFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsTxAlwaysEnabledAt10gDirtyIs(on); });
 }
 
+std::array<detail::WalkStep<ConfigSa>, 2> const& ConfigSa::zokWalkSteps() {
+  static std::array<detail::WalkStep<ConfigSa>, 2> const steps = {
+      detail::scalarStep(&ConfigSa::onManagedPhy), detail::scalarStep(&ConfigSa::onTxAlwaysEnabledAt10g)};
+  return steps;
+}
+
 // The inherited attributes (and isNondestructing) are the base's.
 void ConfigSa::doNotification(Zok::AttributeId id, void* key) {
   switch (id) {
@@ -47,6 +53,39 @@ void ConfigSa::doSerializeOrphan() {
         out << entity->api();
         out << entity->minBlobVersion();
       });
+}
+
+namespace {
+
+typedef detail::Rows<ConfigSa> Rows;
+typedef Hardware::Phy::PhyConfig Base;
+typedef ConfigSa::BaseSa BaseSa;
+typedef ConfigSa::ZokNboAttrLogSaAdapter_ Fwd;
+
+detail::ReceiveTable<ConfigSa> const& receiveTable() {
+  static detail::ReceiveTable<ConfigSa> const table(
+      {SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID},
+      {
+          Rows::boolean<bool, &Base::isNondestructingIs, &BaseSa::onIsNondestructing, nullptr>(6),
+#define CORVANE_X(id, name, Cap, kind, Type) CORVANE_INHERITED_ROW(ConfigSa, Base, BaseSa, Fwd, id, name, Cap, kind, Type)
+          SIBLINGS_PHY_CONFIG_ATTRIBUTES(CORVANE_X)
+#undef CORVANE_X
+          {297, &Rows::child<detail::IntfIdRead, &Base::overrideEthIntfConfigIs, &Base::overrideEthIntfConfig,
+                             &Base::overrideEthIntfConfigDel, &BaseSa::onOverrideEthIntfConfig>},
+          {-297, &Rows::childDel<&Base::overrideEthIntfConfigDel, &BaseSa::onOverrideEthIntfConfig>},
+          {386, &Rows::scalar<detail::EnumRead<AradManagedPhy, &AradManagedPhyInstance>, &AradPhyConfig::managedPhyIs,
+                              &ConfigSa::onManagedPhy>},
+          {387, &Rows::scalar<detail::BoolRead, &AradPhyConfig::txAlwaysEnabledAt10gIs,
+                              &ConfigSa::onTxAlwaysEnabledAt10g>},
+      });
+  return table;
+}
+
+}  // namespace
+
+void ConfigSa::handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
+                                         unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) {
+  detail::receive(*this, receiveTable(), id, options, size, in);
 }
 
 ConfigSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}

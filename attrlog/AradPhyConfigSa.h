@@ -3,6 +3,7 @@
 // bits of the inherited attributes.
 #pragma once
 
+#include "attrlog/ReceiveFrame.h"
 #include "attrlog/StateAdapterFrame.h"
 #include "model/AradPhyConfig.h"
 #include "siblings/PhyConfigSa.h"
@@ -17,6 +18,9 @@ class AradPhyConfig::ZokNboAttrLogSa
   class ZokNboAttrLogSaAdapter_;
   typedef Hardware::Phy::PhyConfig::ZokNboAttrLogSa BaseSa;
   static constexpr Zok::AttributeId zokCollectionId = 0;
+  typedef void ZokCollectionKey;
+  static constexpr Zok::AttributeId zokStringId = 0;
+  static std::array<detail::WalkStep<ZokNboAttrLogSa>, 2> const& zokWalkSteps();
 
   ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyConfig> const& entity, unsigned n,
                   Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context);
@@ -24,6 +28,8 @@ class AradPhyConfig::ZokNboAttrLogSa
 
   void doSerializeOrphan() override;
   void doNotification(Zok::AttributeId id, void* key) override;
+  void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
+                                 unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) override;
 
   virtual void onManagedPhy();
   virtual void onTxAlwaysEnabledAt10g();

@@ -49,7 +49,31 @@ CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
 
 // Sending the string in pieces is not built yet: nothing goes out.
-void LaneSa::zokHandleVgaBiasReducedSerialize() {}
+bool LaneSa::zokHandleVgaBiasReducedSerialize() { return true; }
+
+namespace {
+
+// The walk visits a reading through its writer, the string through its
+// serializer.
+template <class T>
+detail::WalkStep<LaneSa> readingStep(void (LaneSa::*write)(), T (AradPhyLaneStatus::*)() const) {
+  return detail::scalarStep(write);
+}
+detail::WalkStep<LaneSa> readingStep(void (LaneSa::*)(), Zok::String8 (AradPhyLaneStatus::*)() const) {
+  return detail::stringStep(&LaneSa::zokHandleVgaBiasReducedSerialize);
+}
+
+}  // namespace
+
+std::array<detail::WalkStep<LaneSa>, 25> const& LaneSa::zokWalkSteps() {
+  static std::array<detail::WalkStep<LaneSa>, 25> const steps = {
+      detail::scalarStep(&LaneSa::onIsNondestructing),
+#define CORVANE_X(id, name, Name, Type, handle) readingStep(&LaneSa::on##Name, &AradPhyLaneStatus::name),
+      CORVANE_LANE_STATUS_READINGS(CORVANE_X)
+#undef CORVANE_X
+  };
+  return steps;
+}
 
 void LaneSa::doNotification(Zok::AttributeId id, void*) {
   switch (id) {

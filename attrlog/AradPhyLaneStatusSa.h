@@ -14,6 +14,9 @@ class AradPhyLaneStatus::ZokNboAttrLogSa
   class FlowOut;
   class ZokNboAttrLogSaAdapter_;
   static constexpr Zok::AttributeId zokCollectionId = 0;
+  typedef void ZokCollectionKey;
+  static constexpr Zok::AttributeId zokStringId = 262;
+  static std::array<detail::WalkStep<ZokNboAttrLogSa>, 25> const& zokWalkSteps();
 
   ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyLaneStatus> const& entity, unsigned n,
                   Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context);
@@ -28,7 +31,7 @@ class AradPhyLaneStatus::ZokNboAttrLogSa
   CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
   // The string in pieces goes out with the lane's string serializer.
-  virtual void zokHandleVgaBiasReducedSerialize();
+  virtual bool zokHandleVgaBiasReducedSerialize();
 };
 
 namespace detail {

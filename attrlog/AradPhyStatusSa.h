@@ -3,6 +3,7 @@
 // bits of the inherited attributes.
 #pragma once
 
+#include "attrlog/ReceiveFrame.h"
 #include "attrlog/StateAdapterFrame.h"
 #include "model/AradPhyStatus.h"
 #include "siblings/PhyStatusSa.h"
@@ -17,6 +18,9 @@ class AradPhyStatus::ZokNboAttrLogSa
   class ZokNboAttrLogSaAdapter_;
   typedef Hardware::Phy::PhyStatus::ZokNboAttrLogSa BaseSa;
   static constexpr Zok::AttributeId zokCollectionId = 387;
+  typedef unsigned char ZokCollectionKey;
+  static constexpr Zok::AttributeId zokStringId = 0;
+  static std::array<detail::WalkStep<ZokNboAttrLogSa>, 6> const& zokWalkSteps();
 
   ZokNboAttrLogSa(BitSet flags, Zok::Ptr<AradPhyStatus> const& entity, unsigned n,
                   Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context);
@@ -24,6 +28,8 @@ class AradPhyStatus::ZokNboAttrLogSa
 
   void doSerializeOrphan() override;
   void doNotification(Zok::AttributeId id, void* key) override;
+  void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
+                                 unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) override;
   void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;
 
   virtual void onPllRange();
@@ -32,6 +38,9 @@ class AradPhyStatus::ZokNboAttrLogSa
   virtual void onAradPhyDetailsValid();
   virtual void onDebugStateSnapshotTimestamp();
   virtual void onAutonegEnabled();
+
+  // The whole lane collection, from the flow-out's bookmark on.
+  virtual bool zokHandleLaneStatusSerializeColl();
 };
 
 namespace detail {

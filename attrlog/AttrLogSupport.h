@@ -244,6 +244,8 @@ class FlowOutFrame : public Base {
   }
 
   bool hasDirtyAttributes() const override { return Base::hasDirtyAttributes() || dirty_.value() != 0; }
+  Word& zokOwnDirtyBits() { return dirty_; }
+  Word const& zokOwnDirtyBits() const { return dirty_; }
 
  protected:
   Word dirty_;

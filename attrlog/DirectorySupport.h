@@ -44,6 +44,14 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     class FlowOut;                                                                                                 \
     class ZokNboAttrLogSaAdapter_;                                                                                 \
     static constexpr Zok::AttributeId zokCollectionId = detail::directoryCollectionId;                             \
+    typedef Zok::Name ZokCollectionKey;                                                                            \
+    static constexpr Zok::AttributeId zokStringId = 0;                                                             \
+    static std::array<detail::WalkStep<ZokNboAttrLogSa>, 2> const& zokWalkSteps() {                                \
+      static std::array<detail::WalkStep<ZokNboAttrLogSa>, 2> const steps = {                                      \
+          detail::scalarStep(&ZokNboAttrLogSa::onIsNondestructing),                                                \
+          detail::collectionStep(&ZokNboAttrLogSa::zokHandle##Element##SerializeColl)};                            \
+      return steps;                                                                                                \
+    }                                                                                                              \
                                                                                                                    \
     ZokNboAttrLogSa(BitSet flags, Zok::Ptr<Dir> const& entity, unsigned n,                                         \
                     Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context)                         \
@@ -61,6 +69,7 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     /* The collection's insert and delete messages, and the elements' own                                        \
        adapters that an owning directory drops at a remount, are not built yet. */                                 \
     virtual void on##Element(Zok::Name) {}                                                                         \
+    virtual bool zokHandle##Element##SerializeColl() { return true; }                                              \
   };                                                                                                               \
                                                                                                                    \
   namespace detail {                                                                                               \

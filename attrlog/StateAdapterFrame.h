@@ -10,15 +10,17 @@
 //       : public detail::ForwarderFrame<X, X::ZokNboAttrLogSa, ZokNboAttrLogSaAdapter_>
 //
 // Base is Zok::Entity::ZokNboAttrLogSa, or the imported base type's adapter.
-// Self gives `zokCollectionId` (0 for none), its FlowOut and its
-// ZokNboAttrLogSaAdapter_ classes, and
-// its constructor calls zokConstruct(entity).
+// Self gives `zokCollectionId` (0 for none) with its key type
+// `ZokCollectionKey`, `zokStringId` (the string sent in pieces, 0 for none),
+// `zokWalkSteps()` (its own attributes as the scheduled walk visits them),
+// its FlowOut and its ZokNboAttrLogSaAdapter_ classes, and its constructor
+// calls zokConstruct(entity).
 #pragma once
 
 #include <type_traits>
 #include <utility>
 
-#include "attrlog/AttrLogSupport.h"
+#include "attrlog/FlowOutWalk.h"
 
 namespace Corvane {
 namespace detail {
@@ -65,6 +67,36 @@ class StateAdapterFrame : public Base {
                                                Zok::AttributeId start) override {
     return Zok::Ptr<Zok::NboAttrLog::FlowOut>(
         Self::FlowOut::FlowOutIs(out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(this), connectDesc, flag, start));
+  }
+
+  // The scheduled walk: the base type's attributes (the framework's up to 5,
+  // an imported base type's up to 385), then the own ones.
+  Zok::AttributeId handleAttrFlowOut(Zok::AttributeId resume) override {
+    return scheduledWalk(
+        static_cast<Self&>(*this), resume, isOnEntityAdapter ? 5 : 385,
+        [this](Zok::AttributeId r) { return Base::handleAttrFlowOut(r); }, Self::zokWalkSteps());
+  }
+
+  // Drops the resume state the flow-out holds for the attribute it is at:
+  // a collection's bookmark, a string's position, or the base type's.
+  void freeResyncState(Zok::Ptr<Zok::NboAttrLog::FlowOut> const& fo) override {
+    Zok::AttributeId const at = fo ? fo->attrId() : 0;
+    if (at == 0) return;
+    if constexpr (Self::zokCollectionId != 0) {
+      if (at == Self::zokCollectionId) {
+        if (fo->bookmark()) Zok::NboAttrLog::zokFlowOutBookmarkDeq<typename Self::ZokCollectionKey>(fo);
+        return;
+      }
+    }
+    if constexpr (Self::zokStringId != 0) {
+      if (at == Self::zokStringId) {
+        if (fo->valueIter()) Zok::NboAttrLog::zokFlowOutValueDeq<Zok::String8::IteratorConst>(fo);
+        return;
+      }
+    }
+    if constexpr (!isOnEntityAdapter) {
+      if (Self::zokCollectionId == 0 || at < Self::zokCollectionId) Base::freeResyncState(fo);
+    }
   }
 
   void hasNotificationActiveIs(bool v) const override {

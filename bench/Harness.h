@@ -4,10 +4,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+
+// Heap allocations made through operator new since the program started,
+// the libraries' included (counted by the replacement operator new below).
+inline unsigned long allocationCount = 0;
+inline unsigned long allocations() { return allocationCount; }
 
 // Results go here so that the optimiser keeps the work that made them.
 inline volatile std::uintptr_t sink;
@@ -37,3 +44,19 @@ double nsPerOp(long ops, Round const& round) {
 }
 
 }  // namespace bench
+
+// Each bench program is one translation unit, so these replace the global
+// allocation functions once per program. Not under AddressSanitizer, which
+// brings its own (allocations then stay 0).
+#ifndef __SANITIZE_ADDRESS__
+void* operator new(std::size_t n) {
+  ++bench::allocationCount;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif

@@ -32,14 +32,34 @@ struct CountingObserver : Observer {
   void onTxMain() override { ++changes; }
 };
 
-// The baseline subject. Out of line, as the module's mutator is.
+// A second class in the vector keeps every call a real indirect call: with
+// one class only, the compiler turns the loop into plain increments.
+struct OtherObserver : Observer {
+  long changes = 0;
+  void onTxMain() override { changes += 2; }
+};
+
+// The baseline subjects. Out of line and opaque to the caller (noipa), so
+// that they are called the way a call into the library is.
 struct PlainLane {
   std::vector<Observer*> observers;
   int txMain() const { return txMain_; }
-  __attribute__((noinline)) void txMainIs(int v) {
+  __attribute__((noipa)) void txMainIs(int v) {
     if (txMain_ == v) return;
     txMain_ = v;
     for (Observer* o : observers) o->onTxMain();
+  }
+
+ private:
+  int txMain_ = 0;
+};
+
+// Compare and store, nothing else.
+struct PlainField {
+  int txMain() const { return txMain_; }
+  __attribute__((noipa)) void txMainIs(int v) {
+    if (txMain_ == v) return;
+    txMain_ = v;
   }
 
  private:
@@ -64,9 +84,22 @@ double mutatorNs(Lane& lane, bool same) {
   });
 }
 
+// Heap allocations per call of the mutator, every call a change.
+double mutatorAllocations(Corvane::AradPhyLaneStatus& lane) {
+  long const calls = 1000;
+  int const base = lane.txMain();
+  unsigned long const before = bench::allocations();
+  for (long i = 0; i < calls; ++i) lane.txMainIs(base + 1 + (i & 1));
+  return double(bench::allocations() - before) / calls;
+}
+
+void mutatorRow(char const* label, double zok, double plain, char const* baseline, double allocations) {
+  std::printf("%-22s %8.1f %10.1f %6.2fx %8.2f   %s\n", label, zok, plain, zok / plain, allocations, baseline);
+}
+
 void benchNotification() {
   std::printf("Mutator AradPhyLaneStatus::txMainIs, ns per call\n");
-  std::printf("%-22s %10s %20s\n", "notifiees", "Zok", "vector<Observer*>");
+  std::printf("%-22s %8s %10s %7s %8s   %s\n", "notifiees", "Zok", "baseline", "ratio", "allocs", "baseline");
   for (unsigned count : {0u, 1u, 4u, 16u}) {
     Zok::Ptr<Corvane::AradPhyLaneStatus> lane = Corvane::AradPhyLaneStatus::AradPhyLaneStatusIs(0);
     std::vector<Zok::Ptr<LaneReactor>> reactors;
@@ -78,15 +111,28 @@ void benchNotification() {
       reactors.push_back(r);
     }
     PlainLane plain;
-    std::vector<CountingObserver> observers(count);
-    for (CountingObserver& o : observers) plain.observers.push_back(&o);
+    std::vector<CountingObserver> counting((count + 1) / 2);
+    std::vector<OtherObserver> other(count / 2);
+    for (unsigned i = 0; i < count; ++i) {
+      plain.observers.push_back(i % 2 ? static_cast<Observer*>(&other[i / 2]) : &counting[i / 2]);
+    }
+    PlainField field;
 
-    std::printf("%-22u %10.1f %20.1f\n", count, mutatorNs(*lane, false), mutatorNs(plain, false));
+    double const zok = mutatorNs(*lane, false);
+    double const allocations = mutatorAllocations(*lane);
+    if (count == 0) {
+      mutatorRow("0", zok, mutatorNs(field, false), "compare and store", allocations);
+    } else {
+      char label[16];
+      std::snprintf(label, sizeof label, "%u", count);
+      mutatorRow(label, zok, mutatorNs(plain, false), "vector<Observer*> loop, indirect calls", allocations);
+    }
     if (count == 16) {
-      std::printf("%-22s %10.1f %20.1f\n", "16, value unchanged", mutatorNs(*lane, true), mutatorNs(plain, true));
+      mutatorRow("16, value unchanged", mutatorNs(*lane, true), mutatorNs(field, true), "compare and store", 0);
     }
     for (auto const& r : reactors) sink = sink + r->changes;
-    for (auto const& o : observers) sink = sink + o.changes;
+    for (auto const& o : counting) sink = sink + o.changes;
+    for (auto const& o : other) sink = sink + o.changes;
   }
 }
 

@@ -3,6 +3,8 @@
 // types based on Zok::Entity and the registration logic of their notifiees.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "zok/AttrLog.h"
@@ -23,29 +25,77 @@ bool store(T& field, V const& v) {
   return true;
 }
 
+// Which notifiees of a base type's list belong to the class N, remembered
+// per vtable: the answer of dynamic_cast depends only on the vptr of the
+// entry, so it is asked once per dynamic type. Each slot holds the vptr of a
+// type known to be an N at the entry's own address (hits) or known not to
+// be an N (misses); a type whose N lies elsewhere is never remembered. The
+// slots are written whole, so a thread reads either an old fact or a new
+// one, both true.
+template <class N, class E>
+class __attribute__((visibility("hidden"))) NotifieeFilter {
+ public:
+  static N* cast(E* e) {
+    void const* const key = vptrOf(e);
+    unsigned const slot = slotOf(key);
+    if (__atomic_load_n(&hits_[slot], __ATOMIC_RELAXED) == key) return static_cast<N*>(e);
+    if (__atomic_load_n(&misses_[slot], __ATOMIC_RELAXED) == key) return nullptr;
+    return learn(e, key, slot);
+  }
+
+ private:
+  static constexpr unsigned slots = 8;
+  static void const* vptrOf(E const* e) {
+    void const* v;
+    std::memcpy(&v, static_cast<void const*>(e), sizeof v);
+    return v;
+  }
+  static unsigned slotOf(void const* key) { return (reinterpret_cast<std::uintptr_t>(key) >> 3) & (slots - 1); }
+  __attribute__((noinline)) static N* learn(E* e, void const* key, unsigned slot) {
+    N* n = dynamic_cast<N*>(e);
+    if (!n) __atomic_store_n(&misses_[slot], key, __ATOMIC_RELAXED);
+    else if (n == static_cast<N*>(e)) __atomic_store_n(&hits_[slot], key, __ATOMIC_RELAXED);
+    return n;
+  }
+  static inline void const* hits_[slots] = {};
+  static inline void const* misses_[slots] = {};
+};
+
 // The notifiee as the class a handler belongs to; null for another class.
 template <class N, class E>
 N* castNotifiee(E* e) {
   if constexpr (std::is_same<N, E>::value) return e;
-  else return dynamic_cast<N*>(e);
+  else return NotifieeFilter<N, E>::cast(e);
 }
 
 // Walks a snapshot of the notifiee list, calling `call` on each notifiee that
 // is an N. A notifiee that throws, or whose expectation scope cannot be
 // opened or closed, hears of it through onNotificationException(id) and the
-// walk goes on.
+// walk goes on. Out of line, so that a mutator stays a leaf until it has
+// somebody to tell; the try block costs nothing until a notifiee throws.
 template <class N, class E, class List, class Call>
-void notify(List const& list, Zok::AttributeId id, Call const& call) {
-  if (list.members() == 0) return;
-  for (Zok::SnapshotIterator<E> it(list); it; ++it) {
-    E* entry = it.ptr();
+__attribute__((visibility("hidden"), noinline)) void notifyWalk(List const& list, Zok::AttributeId id, Call call) {
+  auto const visit = [id, &call](E* entry) {
     try {
       Zok::Expect scope(0);
       if (N* n = castNotifiee<N>(entry)) call(*n);
     } catch (...) {
       entry->onNotificationException(id);
     }
+  };
+  if (list.members() == 1) {
+    // A snapshot of one entry, without the array: held, told, released.
+    Zok::Ptr<E> const only(list.head());
+    visit(only.ptr());
+    return;
   }
+  Zok::SnapshotIterator<E> snapshot(list);
+  snapshot.each(visit);
+}
+
+template <class N, class E, class List, class Call>
+inline void notify(List const& list, Zok::AttributeId id, Call const& call) {
+  if (list.members() != 0) notifyWalk<N, E>(list, id, call);
 }
 
 // The notifiee list of a type based on Zok::Entity: intrusive, holding no

@@ -148,6 +148,13 @@ unsigned Demuxer::runFlowOuts() {
       scheduled_[i].resume = resume;
       break;
     }
+    // A change behind the walk's position may have been deferred into the
+    // flow-out meanwhile: it is walked again from the start next round.
+    if (fo->hasDirtyAttributes()) {
+      scheduled_[i].resume = 0;
+      ++i;
+      continue;
+    }
     scheduled_.erase(scheduled_.begin() + i);
     sa->freeResyncState(fo);
     if (sa->flowOut() == fo) sa->zokFlowOutIs(Ptr<FlowOut>());

@@ -79,8 +79,10 @@ class Demuxer : public PtrInterface {
   // The id the adapter's walk resumes at next; 0 when it starts afresh.
   AttributeId flowOutResume(StreamAdapter const* sa) const;
   // Walks the scheduled flow-outs in order through handleAttrFlowOut. One
-  // that completes (returns 0) gets freeResyncState and is dropped; one that
-  // pauses keeps its resume id and ends the round. Returns the number completed.
+  // that completes (returns 0) gets freeResyncState and is dropped, unless
+  // its flow-out still has dirty attributes (a change deferred behind the
+  // walk): that one starts afresh next round. One that pauses keeps its
+  // resume id and ends the round. Returns the number completed.
   unsigned runFlowOuts();
   // Ends an adapter's flow-out: freeResyncState, then drops it.
   void flowOutDel(StreamAdapter* sa);

@@ -62,7 +62,7 @@ void FlowOut::zokValueEnq(String8::IteratorConst const& it) {
 }
 
 String8::IteratorConst FlowOut::zokValueDeq() {
-  if (!hasValue_) return String8::IteratorConst();
+  if (!hasValue_) throwInternalException("flow-out holds no string position");
   hasValue_ = false;
   return value_;
 }

@@ -103,8 +103,8 @@ class FlowOut : public PtrInterface {
 
 FlowOut* zokCheckedFlowOut(FlowOut* fo);
 
-// At most one bookmark: filling a second is a framework assertion (the
-// internal error). Taking one out of a flow-out that holds none yields K().
+// At most one bookmark: filling a second, or taking one out of a flow-out
+// that holds none, is a framework assertion (the internal error).
 template <class K>
 void zokFlowOutBookmarkEnq(Ptr<FlowOut> const& fo, K const& key) {
   zokCheckedFlowOut(fo.ptr())->zokBookmarkIs(std::unique_ptr<FlowOut::BookmarkBase>(new FlowOut::Bookmark<K>(key)));
@@ -112,13 +112,13 @@ void zokFlowOutBookmarkEnq(Ptr<FlowOut> const& fo, K const& key) {
 template <class K>
 K zokFlowOutBookmarkDeq(Ptr<FlowOut> const& fo) {
   std::unique_ptr<FlowOut::BookmarkBase> b = zokCheckedFlowOut(fo.ptr())->zokBookmarkTake();
-  if (!b) return K();
+  if (!b) throwInternalException("flow-out holds no bookmark");
   FlowOut::Bookmark<K>* k = dynamic_cast<FlowOut::Bookmark<K>*>(b.get());
   if (!k) throwInternalException("flow-out bookmark holds a key of another type");
   return k->key;
 }
 
-// At most one string position, the same rule.
+// At most one string position, the same rules.
 template <class V>
 void zokFlowOutValueEnq(Ptr<FlowOut> const& fo, V const& v) {
   static_assert(std::is_same<V, String8::IteratorConst>::value, "a flow-out holds string positions");

@@ -30,31 +30,14 @@ long VFPtrInterface::liveObjects() { return __atomic_load_n(&liveCount, __ATOMIC
 
 PtrInterface::~PtrInterface() {}
 
-void PtrInterface::referencesInc(unsigned n) const {
-  if (enableThreadSafePointers) __atomic_add_fetch(&refs_, n, __ATOMIC_RELAXED);
-  else refs_ += n;
-}
-
-void PtrInterface::referencesDec(unsigned n) const {
-  std::uint32_t left;
-  if (enableThreadSafePointers) {
-    left = __atomic_sub_fetch(&refs_, n, __ATOMIC_ACQ_REL);
-  } else {
-    // A count never goes below zero.
-    refs_ = refs_ >= n ? refs_ - n : 0;
-    left = refs_;
-  }
-  if (left != 0 || (flags_ & destroyingFlag)) return;
+void PtrInterface::lastReferenceGone() const {
+  if (flags_ & destroyingFlag) return;
   if (flags_ & nondestructingFlag) {
     onLastReference();
     return;
   }
   setFlag(destroyingFlag, true);
   delete this;
-}
-
-unsigned PtrInterface::references() const {
-  return enableThreadSafePointers ? __atomic_load_n(&refs_, __ATOMIC_RELAXED) : refs_;
 }
 
 void throwNullValidPtr() { throwRangeException("null ValidPtr"); }

@@ -34,12 +34,29 @@ class PtrInterface : public VFPtrInterface {
   PtrInterface& operator=(PtrInterface const&) { return *this; }
   virtual ~PtrInterface();
 
-  void referencesInc(unsigned n = 1) const;
+  // Inline and plain while thread-safe pointers are off; only the release
+  // of the last reference leaves the caller.
+  void referencesInc(unsigned n = 1) const {
+    if (__builtin_expect(enableThreadSafePointers, 0)) __atomic_add_fetch(&refs_, n, __ATOMIC_RELAXED);
+    else refs_ += n;
+  }
   // At zero an object is destroyed, unless it is non-destructing; an object
   // already being destroyed is never destroyed again, even when a pointer
-  // taken to it during its destruction is released.
-  void referencesDec(unsigned n = 1) const;
-  unsigned references() const;
+  // taken to it during its destruction is released. A count never goes
+  // below zero.
+  void referencesDec(unsigned n = 1) const {
+    std::uint32_t left;
+    if (__builtin_expect(enableThreadSafePointers, 0)) {
+      left = __atomic_sub_fetch(&refs_, n, __ATOMIC_ACQ_REL);
+    } else {
+      left = refs_ >= n ? refs_ - n : 0;
+      refs_ = left;
+    }
+    if (left == 0) lastReferenceGone();
+  }
+  unsigned references() const {
+    return __builtin_expect(enableThreadSafePointers, 0) ? __atomic_load_n(&refs_, __ATOMIC_RELAXED) : refs_;
+  }
 
   bool isNondestructing() const { return flags_ & nondestructingFlag; }
   void isNondestructingIs(bool v) { setFlag(nondestructingFlag, v); }
@@ -62,6 +79,7 @@ class PtrInterface : public VFPtrInterface {
     notificationActiveFlag = 1u << 2,
     destroyingFlag = 1u << 3,
   };
+  void lastReferenceGone() const;
   void setFlag(std::uint32_t f, bool v) const {
     if (v) flags_ |= f; else flags_ &= ~f;
   }

@@ -6,17 +6,6 @@ namespace Zok {
 
 namespace {
 
-struct ExpectState {
-  std::vector<int> open;
-  int failures = 0;
-  long openings = 0;
-};
-
-ExpectState& expectState() {
-  thread_local ExpectState s;
-  return s;
-}
-
 std::vector<TraceHandle*>& traceHandles() {
   static std::vector<TraceHandle*>* v = new std::vector<TraceHandle*>;
   return *v;
@@ -24,21 +13,20 @@ std::vector<TraceHandle*>& traceHandles() {
 
 }  // namespace
 
-Expect::Expect(int exceptionId) {
-  ExpectState& s = expectState();
-  ++s.openings;
-  if (s.failures > 0) {
-    --s.failures;
-    throwInternalException("expectation scope could not be opened");
-  }
-  s.open.push_back(exceptionId);
+__thread ExpectState zokExpectState = {nullptr, 0, 0};
+
+void Expect::failOpening() {
+  --zokExpectState.failures;
+  throwInternalException("expectation scope could not be opened");
 }
 
-Expect::~Expect() { expectState().open.pop_back(); }
-
-std::vector<int> const& Expect::openScopes() { return expectState().open; }
-void Expect::failNextOpenings(int n) { expectState().failures = n; }
-long Expect::openings() { return expectState().openings; }
+std::vector<int> Expect::openScopes() {
+  std::vector<int> ids;
+  for (Expect const* e = zokExpectState.newest; e; e = e->previous_) ids.push_back(e->id_);
+  return std::vector<int>(ids.rbegin(), ids.rend());
+}
+void Expect::failNextOpenings(int n) { zokExpectState.failures = n; }
+long Expect::openings() { return zokExpectState.openings; }
 
 TraceHandle::TraceHandle(String8 const& name, bool flag) : name_(name), flag_(flag) {
   traceHandles().push_back(this);

@@ -9,19 +9,47 @@
 
 namespace Zok {
 
+class Expect;
+
+// The open expectation scopes of a thread: a chain through the scopes
+// themselves, newest first, so that opening and closing one touch no heap.
+// Constant-initialised and in initial-exec TLS: reaching it is one load off
+// the thread pointer, with no lazy set-up.
+struct ExpectState {
+  Expect const* newest;
+  int failures;
+  long openings;
+};
+extern __thread ExpectState zokExpectState __attribute__((tls_model("initial-exec")));
+
 // A scope in which the named exception is expected. Scopes nest per thread;
 // tests can read the open scopes and make the next opening fail.
 class Expect {
  public:
-  explicit Expect(int exceptionId);
-  ~Expect();
+  explicit Expect(int exceptionId) : id_(exceptionId) {
+    ExpectState& s = zokExpectState;
+    ++s.openings;
+    if (__builtin_expect(s.failures > 0, 0)) failOpening();
+    previous_ = s.newest;
+    s.newest = this;
+  }
+  ~Expect() { zokExpectState.newest = previous_; }
   Expect(Expect const&) = delete;
   Expect& operator=(Expect const&) = delete;
 
-  static std::vector<int> const& openScopes();
+  int exceptionId() const { return id_; }
+
+  // The ids of the open scopes, oldest first.
+  static std::vector<int> openScopes();
   // Makes the next n openings throw an InternalException.
   static void failNextOpenings(int n);
   static long openings();
+
+ private:
+  [[noreturn]] static void failOpening();
+
+  int id_;
+  Expect const* previous_;
 };
 
 class TraceHandle {

@@ -14,17 +14,19 @@
 
 namespace Zok {
 
-template <class T, std::size_t inlineCapacity = 8>
+template <class T, std::size_t inlineCapacity = 16>
 class SnapshotIterator {
  public:
   template <class List>
-  explicit SnapshotIterator(List const& list) : size_(list.members()), i_(0) {
-    entries_ = size_ <= inlineCapacity ? inline_ : new T*[size_];
+  explicit SnapshotIterator(List const& list) : entries_(inline_), size_(list.members()), i_(0) {
+    std::size_t const size = size_;
+    if (__builtin_expect(size > inlineCapacity, 0)) entries_ = new T*[size];
+    T** const e = entries_;
     std::size_t n = 0;
-    for (auto it = list.iterator(); it && n < size_; ++it) {
+    for (auto it = list.iterator(); it && n < size; ++it) {
       T* p = it.ptr();
       p->referencesInc(1);
-      entries_[n++] = p;
+      e[n++] = p;
     }
     size_ = n;
   }
@@ -32,30 +34,52 @@ class SnapshotIterator {
   SnapshotIterator& operator=(SnapshotIterator const&) = delete;
   ~SnapshotIterator() {
     // Entries not yet reached are still held; release them in order.
-    for (; i_ < size_; ++i_) entries_[i_]->referencesDec(1);
-    if (entries_ != inline_) delete[] entries_;
+    T** const e = entries_;
+    for (std::size_t i = i_, size = size_; i < size; ++i) e[i]->referencesDec(1);
+    if (__builtin_expect(e != inline_, 0)) delete[] e;
   }
 
   T* ptr() const { return i_ < size_ ? entries_[i_] : nullptr; }
   T* operator->() const { return ptr(); }
   explicit operator bool() const { return i_ < size_; }
 
-  SnapshotIterator& operator++() {
-    if (i_ >= size_) return *this;
-    T* done = entries_[i_++];
-    done->referencesDec(1);
-    while (i_ < size_ && entries_[i_]->references() == 1) {
-      T* orphan = entries_[i_++];
-      orphan->referencesDec(1);
+  // Calls f(entry) on every entry from the current one on, moving on as ++
+  // does. The position lives in registers meanwhile; it is stored before each
+  // call, so that the destructor still releases the right entries when f
+  // throws.
+  template <class F>
+  void each(F const& f) {
+    T** const e = entries_;
+    std::size_t const size = size_;
+    std::size_t i = i_;
+    while (i < size) {
+      i_ = i;
+      T* const entry = e[i];
+      f(entry);
+      entry->referencesDec(1);
+      ++i;
+      while (i < size && e[i]->references() == 1) e[i++]->referencesDec(1);
     }
+    i_ = i;
+  }
+
+  // Works on copies of the position, which the releases cannot touch.
+  SnapshotIterator& operator++() {
+    std::size_t i = i_;
+    std::size_t const size = size_;
+    if (i >= size) return *this;
+    T** const e = entries_;
+    e[i++]->referencesDec(1);
+    while (i < size && e[i]->references() == 1) e[i++]->referencesDec(1);
+    i_ = i;
     return *this;
   }
 
  private:
-  T* inline_[inlineCapacity];
   T** entries_;
   std::size_t size_;
   std::size_t i_;
+  T* inline_[inlineCapacity];
 };
 
 }  // namespace Zok

@@ -197,7 +197,8 @@ void StreamAdapter::readOnlyRemoteOkIs(AttributeId id, bool ok) {
 }
 
 bool StreamAdapter::prepareImmediateTransmission(AttributeId id, bool isShort) {
-  bool now = !isShort && (!flowOut_ || (flowOut_->attrId() != 0 && id < flowOut_->attrId()));
+  AttributeId const at = flowOut_ ? flowOut_->attrId() : 0;
+  bool now = !isShort && (!flowOut_ || (at != 0 && (id < at || (handlingScheduled_ && id == at))));
   frameworkCallIs("prepareImmediateTransmission " + idText(id) + (isShort ? " short" : " room") +
                   (now ? " -> true" : " -> false"));
   return now;

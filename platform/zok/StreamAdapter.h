@@ -137,7 +137,8 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // Whether a change of id may go out now although immediate transmission is
   // not allowed: not with a short buffer; yes without a flow-out; else only
   // when the flow-out's walk has passed id (its attrId() is above id), since
-  // otherwise the walk sends it.
+  // otherwise the walk sends it, or is sending it now (a scheduled flow-out
+  // being handled, at id).
   bool prepareImmediateTransmission(AttributeId id, bool isShort);
   // True while the framework applies a received value of id: the message
   // being dispatched to the adapter is of id, or the entity's flow-in record

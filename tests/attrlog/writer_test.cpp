@@ -178,8 +178,9 @@ TEST(AttrLogWriter, ADeferredChangeGoesOutWithTheValueHeldWhenItIsWritten) {
   lane->txMainIs(2);
   EXPECT_TRUE(end.sent().empty());
   sa->forceScheduledAttrLogIs(false);
-  sa->onTxMain();
+  EXPECT_EQ(1u, end.demux()->runFlowOuts());
   EXPECT_EQ(2, testing_support::onlyMessage(end.sent()).valueIn()->nextint());
+  EXPECT_FALSE(sa->flowOut());
 }
 
 template <class E>

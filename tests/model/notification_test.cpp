@@ -200,4 +200,46 @@ TEST(ConfigNotification, SkipsReactorsOfTheBaseTypeForItsOwnAttributes) {
   EXPECT_EQ("linkStatePollInterval", config->attributeString(268).str());
 }
 
+// The filter remembers its answer per dynamic type: it must still be the
+// answer of every walk, also for a reactor whose notifiee part does not start
+// the object, and for classes that meet in one slot of its memory.
+TEST(ConfigNotification, FiltersByDynamicTypeOnEveryWalk) {
+  Zok::Ptr<AradPhyConfig> config =
+      AradPhyConfig::AradPhyConfigIs(Zok::Name("c"), Zok::Ptr<MdioUbex::UbexDesc>(), "api", "1");
+  struct BaseOnly : Hardware::Phy::PhyConfig::Notifiee {
+    int heard = 0;
+    void onLinkStatePollInterval() override { ++heard; }
+  };
+  struct Own : AradPhyConfig::Notifiee {
+    int heard = 0;
+    void onManagedPhy() override { ++heard; }
+  };
+  struct Other {
+    virtual ~Other() {}
+    int padding[3] = {};
+  };
+  struct Mixed : Other, AradPhyConfig::Notifiee {
+    int heard = 0;
+    void onManagedPhy() override { ++heard; }
+  };
+  struct MixedBaseOnly : Other, Hardware::Phy::PhyConfig::Notifiee {
+    int heard = 0;
+    void onLinkStatePollInterval() override { ++heard; }
+  };
+  Zok::Ptr<BaseOnly> base = make<BaseOnly>();
+  Zok::Ptr<Own> own = make<Own>();
+  Zok::Ptr<Mixed> mixed = make<Mixed>();
+  Zok::Ptr<MixedBaseOnly> mixedBase = make<MixedBaseOnly>();
+  attach(*mixedBase, config);
+  attach(*own, config);
+  attach(*base, config);
+  attach(*mixed, config);
+  for (int i = 0; i < 5; ++i) config->managedPhyIs(i % 2 ? bcm84328 : bcm84848);
+  config->linkStatePollIntervalIs(0.5);
+  EXPECT_EQ(5, own->heard);
+  EXPECT_EQ(5, mixed->heard);
+  EXPECT_EQ(1, base->heard);
+  EXPECT_EQ(1, mixedBase->heard);
+}
+
 }  // namespace
