@@ -46,10 +46,9 @@ double nsPerOp(long ops, Round const& round) {
 }  // namespace bench
 
 // Each bench program is one translation unit, so these replace the global
-// allocation functions once per program. Inlined into the standard
-// containers, malloc and free here look mismatched to the compiler; they are not.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// allocation functions once per program. Not under AddressSanitizer, which
+// brings its own (allocations then stay 0).
+#ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t n) {
   ++bench::allocationCount;
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -60,4 +59,4 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#endif

@@ -14,6 +14,7 @@ class AradPhyConfigDir : public Zok::Entity {
   class NotifieeConst;
   class Notifiee;
   class _Type;
+  class GenericIf_;
   typedef Zok::HashMap<AradPhyConfig, Zok::Name> PhyConfigMap;
   typedef detail::CollectionIteratorConst<AradPhyConfig, Zok::Name> PhyConfigIteratorConst;
   typedef detail::CollectionIterator<AradPhyConfigDir, AradPhyConfig, Zok::Name> PhyConfigIterator;

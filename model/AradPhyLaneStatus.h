@@ -15,6 +15,7 @@ class AradPhyLaneStatus : public Zok::Entity {
   class NotifieeConst;
   class Notifiee;
   class _Type;
+  class GenericIf_;
 
   explicit AradPhyLaneStatus(unsigned char lane);
   static Zok::ValidPtr<AradPhyLaneStatus> AradPhyLaneStatusIs(unsigned char lane);

@@ -14,6 +14,7 @@ class AradPhyStatusPtrDir : public Zok::Entity {
   class NotifieeConst;
   class Notifiee;
   class _Type;
+  class GenericIf_;
 
   // An entry of the collection: a counted reference to the target.
   class ZokPhyStatus : public Zok::PtrInterface {

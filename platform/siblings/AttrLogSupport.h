@@ -62,14 +62,15 @@ struct StringPieces {
 Zok::Ptr<Zok::NboAttrLog::Out> const& operator<<(Zok::Ptr<Zok::NboAttrLog::Out> const& out, StringPieces const& s);
 
 // What a value goes out as before the framework's own conversions (enums to
-// int, references to entity ids): bounded integers as unsigned 32-bit,
-// strings in pieces, everything else as it is.
+// int, references to entity ids): bounded integers in the width the receiver
+// reads them in (8 bits up to U6, 32 bits for U22), strings in pieces,
+// everything else as it is.
 template <class T>
 T wireForm(Zok::EntityId const&, Zok::AttributeId, T const& v) {
   return v;
 }
 template <unsigned Bits>
-unsigned wireForm(Zok::EntityId const&, Zok::AttributeId, Bounded<Bits> const& v) {
+typename Bounded<Bits>::Value wireForm(Zok::EntityId const&, Zok::AttributeId, Bounded<Bits> const& v) {
   return v.value();
 }
 inline StringPieces wireForm(Zok::EntityId const& entityId, Zok::AttributeId id, Zok::String8 const& v) {

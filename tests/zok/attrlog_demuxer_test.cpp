@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/Counted.h"
+#include "support/Wire.h"
 #include "zok/AttrLog.h"
 #include "zok/ZokType.h"
 
@@ -18,7 +19,7 @@ using NboAttrLog::In;
 using NboAttrLog::MsgHeader;
 using NboAttrLog::Out;
 typedef Connection::Out::TransactToken Token;
-typedef std::vector<std::uint8_t> Bytes;
+using testing_support::Bytes;
 
 constexpr AttributeId noStart = 2147483647;
 char const crateTypeName[] = "AttrLogDemuxerTest::Crate";
@@ -297,29 +298,7 @@ TEST(DemuxerCreationRecord, MakesAReplicaThroughTheFirstKnownTypeAndRoutesToIt) 
   EXPECT_EQ("replica " + std::to_string(id.value()) + " " + crateTypeName, b->log().back());
 }
 
-// Builds messages byte by byte, as a peer that keeps no rules would.
-class Wire {
- public:
-  Wire& u8(unsigned v) { return put(v, 1); }
-  Wire& u32(std::uint32_t v) { return put(v, 4); }
-  Wire& u64(std::uint64_t v) { return put(v, 8); }
-  Wire& text(std::string const& s) {
-    u32(static_cast<std::uint32_t>(s.size()));
-    bytes.insert(bytes.end(), s.begin(), s.end());
-    return *this;
-  }
-  Wire& raw(Bytes const& b) {
-    bytes.insert(bytes.end(), b.begin(), b.end());
-    return *this;
-  }
-  Bytes bytes;
-
- private:
-  Wire& put(std::uint64_t v, unsigned n) {
-    for (unsigned i = n; i > 0; --i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * (i - 1))));
-    return *this;
-  }
-};
+using testing_support::Wire;
 
 constexpr std::uint64_t target = 9;
 
@@ -344,10 +323,7 @@ Bytes section(unsigned n, Bytes const& content) {
 Bytes types() { return section(1, Wire().text(crateTypeName).bytes); }
 Bytes args() { return section(3, Wire().text("c1").u32(3).bytes); }
 Bytes idSection(std::uint64_t id) { return section(4, Wire().u64(id).bytes); }
-Bytes operator+(Bytes a, Bytes const& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using testing_support::operator+;
 
 enum class Reaction { handled, notReady, rangeError, internalError, ownError, strayError };
 
