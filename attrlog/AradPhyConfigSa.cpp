@@ -44,14 +44,13 @@ void ConfigSa::doNotification(Zok::AttributeId id, void* key) {
 }
 
 void ConfigSa::doSerializeOrphan() {
-  AradPhyConfig* entity = zokRawNotifier();
   detail::writeRestartableCreationRecord(
       *this, std::array<char const*, 2>{"Corvane::AradPhyConfig", "Hardware::Phy::PhyConfig"},
-      [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
-        out << Zok::String8(entity->name());
-        out << detail::entityRef(out, entity->ubexDesc());
-        out << entity->api();
-        out << entity->minBlobVersion();
+      [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyConfig const& entity) {
+        out << Zok::String8(entity.name());
+        out << detail::entityRef(out, entity.ubexDesc());
+        out << entity.api();
+        out << entity.minBlobVersion();
       });
 }
 

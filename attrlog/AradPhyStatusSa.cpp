@@ -97,14 +97,13 @@ void StatusSa::doNotification(Zok::AttributeId id, void* key) {
 void StatusSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) { StateAdapterFrame::doRemountSelf(out); }
 
 void StatusSa::doSerializeOrphan() {
-  AradPhyStatus* entity = zokRawNotifier();
   detail::writeRestartableCreationRecord(
       *this, std::array<char const*, 2>{"Corvane::AradPhyStatus", "Hardware::Phy::PhyStatus"},
-      [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
-        out << Zok::String8(entity->name());
-        out << static_cast<int>(entity->mdioClause());
-        out << detail::entityRef(out, entity->phyConfig());
-        out << detail::entityRef(out, entity->ethIntfStatus());
+      [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyStatus const& entity) {
+        out << Zok::String8(entity.name());
+        out << static_cast<int>(entity.mdioClause());
+        out << detail::entityRef(out, entity.phyConfig());
+        out << detail::entityRef(out, entity.ethIntfStatus());
       });
 }
 

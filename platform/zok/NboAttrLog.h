@@ -136,7 +136,8 @@ class Out : public Connection::Out {
 
   // The entity id of an entity on this output: its state adapter's for this
   // output, else one bound here, else a new one (bound from then on) when
-  // `create`, else EntityId(0).
+  // `create`, else EntityId(0). A binding holds no count on the entity and
+  // ends when the entity dies, so no later entity inherits its id.
   EntityId entityIdFor(Entity const* e, bool create = true);
   void entityIdIs(Entity const* e, EntityId const& id);
   // An entity reference on the wire: 0 for none, else the entity's id here.
@@ -146,12 +147,15 @@ class Out : public Connection::Out {
   // The committed messages not yet flushed.
   std::vector<Message> pendingMessages() const;
 
+  // Drops the bindings of a dying entity on every output.
+  static void zokEntityGone(Entity const* e);
+
  private:
   Ptr<In> reverseLog_;
   std::uint64_t nextId_;
   std::uint64_t idsLeft_;
   bool temporaryIds_;
-  std::map<Entity const*, std::pair<Ptr<Entity const>, EntityId>> ids_;
+  std::map<Entity const*, EntityId> ids_;
 };
 
 class In : public Connection::In {
