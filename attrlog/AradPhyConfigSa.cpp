@@ -44,10 +44,11 @@ void ConfigSa::doNotification(Zok::AttributeId id, void* key) {
 }
 
 void ConfigSa::doSerializeOrphan() {
-  AradPhyConfig* entity = zokRawNotifier();
   detail::writeRestartableCreationRecord(
       *this, std::array<char const*, 2>{"Corvane::AradPhyConfig", "Hardware::Phy::PhyConfig"},
-      [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) { detail::writeConstructorArgs(out, *entity); });
+      [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyConfig const& entity) {
+        detail::writeConstructorArgs(out, entity);
+      });
 }
 
 void detail::writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyConfig const& e) {

@@ -92,10 +92,9 @@ void LaneSa::doNotification(Zok::AttributeId id, void*) {
 }
 
 void LaneSa::doSerializeOrphan() {
-  AradPhyLaneStatus* entity = zokRawNotifier();
   detail::writeCreationRecord(*this, std::array<char const*, 1>{"Corvane::AradPhyLaneStatus"},
-                              [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
-                                detail::writeConstructorArgs(out, *entity);
+                              [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyLaneStatus const& entity) {
+                                detail::writeConstructorArgs(out, entity);
                               });
 }
 

@@ -145,10 +145,11 @@ void StatusSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
 }
 
 void StatusSa::doSerializeOrphan() {
-  AradPhyStatus* entity = zokRawNotifier();
   detail::writeRestartableCreationRecord(
       *this, std::array<char const*, 2>{"Corvane::AradPhyStatus", "Hardware::Phy::PhyStatus"},
-      [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) { detail::writeConstructorArgs(out, *entity); });
+      [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyStatus const& entity) {
+        detail::writeConstructorArgs(out, entity);
+      });
 }
 
 void detail::writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyStatus const& e) {

@@ -1,5 +1,6 @@
 #include "model/AradPhyConfigDir.h"
 
+#include "genericif/AradPhyConfigDirGenericIf.h"
 #include "model/TypeSupport.h"
 #include "zok/Text.h"
 
@@ -102,6 +103,12 @@ class CORVANE_HIDDEN AradPhyConfigDir::_Type : public Zok::ZokType {
                       Zok::Ptr<Zok::NboAttrLog::Out> const& out) const override {
     if (attr && attr->name() == Zok::Name("phyConfig")) detail::phyConfigChildAttrLogIs(child, out);
     else if (baseType()) baseType()->childAttrLogIs(attr, child, out);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
+    return detail::genericIfFromText<AradPhyConfigDir::GenericIf_, AradPhyConfigDir>(text, isConst);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
+    return detail::genericIfOf<AradPhyConfigDir::GenericIf_, AradPhyConfigDir>(entity, isConst);
   }
 };
 

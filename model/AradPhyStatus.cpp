@@ -1,6 +1,7 @@
 #include "model/AradPhyStatus.h"
 
 #include "model/AradPhyConfigVersionConstants.h"
+#include "genericif/AradPhyStatusGenericIf.h"
 #include "model/TypeSupport.h"
 
 namespace Corvane {
@@ -130,6 +131,12 @@ class CORVANE_HIDDEN AradPhyStatus::_Type : public Zok::ZokType {
                       Zok::Ptr<Zok::NboAttrLog::Out> const& out) const override {
     if (attr && attr->name() == Zok::Name("laneStatus")) detail::laneStatusChildAttrLogIs(child, out);
     else if (baseType()) baseType()->childAttrLogIs(attr, child, out);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
+    return detail::genericIfFromText<AradPhyStatus::GenericIf_, AradPhyStatus>(text, isConst);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
+    return detail::genericIfOf<AradPhyStatus::GenericIf_, AradPhyStatus>(entity, isConst);
   }
 };
 
