@@ -27,9 +27,8 @@ std::uint64_t nextOutRange() {
 
 }  // namespace
 
-MsgHeader::MsgHeader(EntityId const& entityId, AttributeId attrId, bool flag, unsigned width, int record, bool final)
-    : entityId_(entityId), attrId_(attrId), flag_(flag), width_(width), record_(record), final_(final) {
-  if (width > 255) throwRangeException(format("width code %u does not fit a message header", width));
+void MsgHeader::widthRefused(unsigned width) {
+  throwRangeException(format("width code %u does not fit a message header", width));
 }
 
 Ptr<In> Message::valueIn() const { return In::InIs(value); }
@@ -45,28 +44,16 @@ Out::Out(unsigned capacity)
 
 Out::~Out() {}
 
-void Out::nextHeaderIs(MsgHeader const& h) {
-  messageBegin();
-  headerByte(attrMessageKind);
-  headerNumber(h.entityId().value(), 8);
-  headerNumber(static_cast<std::uint32_t>(h.attrId()), 4);
-  headerByte(static_cast<std::uint8_t>((h.flag() ? 1 : 0) | (h.final() ? 2 : 0)));
-  headerByte(static_cast<std::uint8_t>(h.width()));
-  headerNumber(static_cast<std::uint32_t>(h.record()), 4);
-  headerNumber(0, 4);
-  headerEnd();
-}
-
 void Out::transactionMarkerIs(EntityId const& entityId, AttributeId attrId, unsigned type, unsigned n) {
   if (type > 2) throwRangeException(format("transaction marker of type %u", type));
   messageBegin();
-  headerByte(markerMessageKind);
-  headerNumber(entityId.value(), 8);
-  headerNumber(static_cast<std::uint32_t>(attrId), 4);
-  headerByte(static_cast<std::uint8_t>(type));
-  headerNumber(n, 4);
-  headerNumber(0, 4);
-  bodilessEnd();
+  std::uint8_t* p = reserve(maxMarkerHeaderBytes);
+  *p++ = markerMessageKind;
+  p = Wire::putVar(p, entityId.value());
+  p = Wire::putVar(p, Wire::zigzag(attrId));
+  *p++ = static_cast<std::uint8_t>(type);
+  p = Wire::putVar(p, n);
+  bodilessEnd(p);
 }
 
 Ptr<In> Out::reverseLog() const { return reverseLog_; }
@@ -123,12 +110,53 @@ Entity* In::nextEntity() {
 
 namespace {
 
-unsigned headerBytesOf(std::uint8_t kind) {
-  switch (kind) {
-    case attrMessageKind: return attrHeaderBytes;
-    case markerMessageKind: return markerHeaderBytes;
-    default: throwRangeException(format("attribute-log message of unknown kind 0x%02x", kind));
+[[noreturn]] void unknownKind(std::uint8_t lead) {
+  throwRangeException(format("attribute-log message of unknown kind 0x%02x", lead));
+}
+
+// The first byte of a message: its kind and, for an attribute message, its flags.
+void checkLead(std::uint8_t lead) {
+  switch (lead & 0x0f) {
+    case attrMessageKind:
+      if (lead & ~(0x0f | attrFlagBit | attrFinalBit)) unknownKind(lead);
+      return;
+    case markerMessageKind:
+      if (lead & 0xf0) unknownKind(lead);
+      return;
+    default:
+      unknownKind(lead);
   }
+}
+
+// Where a message's header ends and how long its value is, read from the
+// bytes held without moving the reader; false while the header is not whole.
+// Every field is bounded as the readers bound it.
+bool scanHeader(In const& in, std::uint64_t at, unsigned have, unsigned* headerBytes, unsigned* valueBytes) {
+  unsigned i = 0;
+  auto byte = [&](std::uint8_t* b) {
+    if (i >= have) return false;
+    *b = in.byteAt(at + i++);
+    return true;
+  };
+  auto var = [&](unsigned maxBytes, std::uint8_t lastMax) {
+    for (unsigned n = 1;; ++n) {
+      std::uint8_t b;
+      if (!byte(&b)) return false;
+      if (n == maxBytes && b > lastMax) throwRangeException("attribute-log input: variable-length number too long");
+      if (!(b & 0x80)) return true;
+    }
+  };
+  std::uint8_t lead, b;
+  if (!byte(&lead)) return false;
+  checkLead(lead);
+  if (!var(10, 1) || !var(5, 0x0f)) return false;
+  // The width or the marker's type, then the record code or the count.
+  if (!byte(&b) || !var(5, 0x0f)) return false;
+  std::uint8_t hi, lo;
+  if (!byte(&hi) || !byte(&lo)) return false;
+  *headerBytes = i;
+  *valueBytes = (unsigned(hi) << 8) | lo;
+  return true;
 }
 
 }  // namespace
@@ -136,11 +164,8 @@ unsigned headerBytesOf(std::uint8_t kind) {
 bool In::messageReady() const {
   unsigned have = bufferedBytes();
   if (have == 0) return false;
-  std::uint64_t at = readPosition();
-  unsigned header = headerBytesOf(byteAt(at));
-  if (have < header) return false;
-  std::uint32_t len = 0;
-  for (unsigned i = header - 4; i < header; ++i) len = (len << 8) | byteAt(at + i);
+  unsigned header = 0, len = 0;
+  if (!scanHeader(*this, readPosition(), have, &header, &len)) return false;
   // A message that can never be whole is refused rather than waited for.
   if (len > Out::maxAttrLogMessageSize()) {
     throw RangeException(format("attribute-log message of %u value bytes; at most %u fit", len,
@@ -166,21 +191,21 @@ Message In::nextMessageHeader() {
 
 Message In::nextMessageHeaderAt() {
   Message m;
-  m.kind = nextU8();
-  headerBytesOf(m.kind);
-  m.entityId = nextEntityId();
-  m.attrId = nextint();
+  std::uint8_t const lead = nextU8();
+  checkLead(lead);
+  m.kind = lead & 0x0f;
+  m.entityId = EntityId(nextVarU64());
+  m.attrId = nextVarInt();
   if (m.kind == attrMessageKind) {
-    std::uint8_t flags = nextU8();
-    m.flag = (flags & 1) != 0;
-    m.final = (flags & 2) != 0;
+    m.flag = (lead & attrFlagBit) != 0;
+    m.final = (lead & attrFinalBit) != 0;
     m.width = nextU8();
-    m.record = nextint();
+    m.record = nextVarInt();
   } else {
     m.transactionType = nextU8();
-    m.transactionCount = nextU32();
+    m.transactionCount = nextVarU32();
   }
-  m.valueSize = nextU32();
+  m.valueSize = nextU16();
   return m;
 }
 
@@ -210,40 +235,6 @@ std::vector<Message> decodeMessages(std::uint8_t const* p, std::size_t n) {
   return out;
 }
 
-Ptr<Out> const& operator<<(Ptr<Out> const& out, Connection::Out::TransactToken const& t) {
-  out->transactTokenIs(t);
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, bool v) {
-  out->valueU8(v ? 1 : 0);
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned char v) {
-  out->valueU8(v);
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned short v) {
-  out->valueU16(v);
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, int v) {
-  out->valueU32(static_cast<std::uint32_t>(v));
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned int v) {
-  out->valueU32(v);
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, std::uint64_t v) {
-  out->valueU64(v);
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, double const& v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  out->valueU64(bits);
-  return out;
-}
 Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v) {
   out->valueU32(static_cast<std::uint32_t>(v.length()));
   out->valueBytes(v.cString(), static_cast<unsigned>(v.length()));
@@ -251,7 +242,6 @@ Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v) {
 }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, char const* v) { return out << String8(v); }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, Name const& v) { return out << v.string(); }
-Ptr<Out> const& operator<<(Ptr<Out> const& out, EntityId const& v) { return out << v.value(); }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& v) { return out << v.name(); }
 
 }  // namespace NboAttrLog
