@@ -44,15 +44,47 @@ void ConfigSa::doNotification(Zok::AttributeId id, void* key) {
 }
 
 void ConfigSa::doSerializeOrphan() {
-  AradPhyConfig* entity = zokRawNotifier();
   detail::writeRestartableCreationRecord(
       *this, std::array<char const*, 2>{"Corvane::AradPhyConfig", "Hardware::Phy::PhyConfig"},
-      [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
-        out << Zok::String8(entity->name());
-        out << detail::entityRef(out, entity->ubexDesc());
-        out << entity->api();
-        out << entity->minBlobVersion();
+      [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyConfig const& entity) {
+        out << Zok::String8(entity.name());
+        out << detail::entityRef(out, entity.ubexDesc());
+        out << entity.api();
+        out << entity.minBlobVersion();
       });
+}
+
+namespace {
+
+typedef detail::Rows<ConfigSa> Rows;
+typedef Hardware::Phy::PhyConfig Base;
+typedef ConfigSa::BaseSa BaseSa;
+typedef ConfigSa::ZokNboAttrLogSaAdapter_ Fwd;
+
+detail::ReceiveTable<ConfigSa> const& receiveTable() {
+  static detail::ReceiveTable<ConfigSa> const table(
+      {SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID},
+      {
+          Rows::boolean<bool, &Base::isNondestructingIs, &BaseSa::onIsNondestructing, nullptr>(6),
+#define CORVANE_X(id, name, Cap, kind, Type) CORVANE_INHERITED_ROW(ConfigSa, Base, BaseSa, Fwd, id, name, Cap, kind, Type)
+          SIBLINGS_PHY_CONFIG_ATTRIBUTES(CORVANE_X)
+#undef CORVANE_X
+          {297, &Rows::child<detail::IntfIdRead, &Base::overrideEthIntfConfigIs, &Base::overrideEthIntfConfig,
+                             &Base::overrideEthIntfConfigDel, &BaseSa::onOverrideEthIntfConfig>},
+          {-297, &Rows::childDel<&Base::overrideEthIntfConfigDel, &BaseSa::onOverrideEthIntfConfig>},
+          {386, &Rows::scalar<detail::EnumRead<AradManagedPhy, &AradManagedPhyInstance>, &AradPhyConfig::managedPhyIs,
+                              &ConfigSa::onManagedPhy>},
+          {387, &Rows::scalar<detail::BoolRead, &AradPhyConfig::txAlwaysEnabledAt10gIs,
+                              &ConfigSa::onTxAlwaysEnabledAt10g>},
+      });
+  return table;
+}
+
+}  // namespace
+
+void ConfigSa::handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
+                                         unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) {
+  detail::receive(*this, receiveTable(), id, options, size, in);
 }
 
 ConfigSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}

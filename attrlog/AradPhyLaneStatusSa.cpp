@@ -92,9 +92,9 @@ void LaneSa::doNotification(Zok::AttributeId id, void*) {
 }
 
 void LaneSa::doSerializeOrphan() {
-  AradPhyLaneStatus* entity = zokRawNotifier();
-  detail::writeCreationRecord(*this, std::array<char const*, 1>{"Corvane::AradPhyLaneStatus"},
-                              [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) { out << entity->lane(); });
+  detail::writeCreationRecord(
+      *this, std::array<char const*, 1>{"Corvane::AradPhyLaneStatus"},
+      [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyLaneStatus const& entity) { out << entity.lane(); });
 }
 
 LaneSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}

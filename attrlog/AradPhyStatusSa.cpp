@@ -97,15 +97,95 @@ void StatusSa::doNotification(Zok::AttributeId id, void* key) {
 void StatusSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) { StateAdapterFrame::doRemountSelf(out); }
 
 void StatusSa::doSerializeOrphan() {
-  AradPhyStatus* entity = zokRawNotifier();
   detail::writeRestartableCreationRecord(
       *this, std::array<char const*, 2>{"Corvane::AradPhyStatus", "Hardware::Phy::PhyStatus"},
-      [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
-        out << Zok::String8(entity->name());
-        out << static_cast<int>(entity->mdioClause());
-        out << detail::entityRef(out, entity->phyConfig());
-        out << detail::entityRef(out, entity->ethIntfStatus());
+      [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyStatus const& entity) {
+        out << Zok::String8(entity.name());
+        out << static_cast<int>(entity.mdioClause());
+        out << detail::entityRef(out, entity.phyConfig());
+        out << detail::entityRef(out, entity.ethIntfStatus());
       });
+}
+
+namespace {
+
+typedef detail::Rows<StatusSa> Rows;
+typedef Hardware::Phy::PhyStatus Base;
+typedef StatusSa::BaseSa BaseSa;
+typedef StatusSa::ZokNboAttrLogSaAdapter_ Fwd;
+
+// A new lane: its key, then its entity id. A lane that exists is kept.
+void laneInsert(StatusSa& sa, detail::ReceiveCall& c) {
+  unsigned char const lane = c.src.nextU8();
+  c.childOffsetApply();
+  if (c.given()) {
+    sa.onLaneStatus(lane);
+    return;
+  }
+  Zok::EntityId const eid = c.childEntityIdPeek();
+  AradPhyStatus* entity = sa.zokRawNotifier();
+  try {
+    Zok::Expect scope(16);
+    {
+      Zok::MsgChannel::DeserializingEidAnchor anchor(eid, entity);
+      entity->laneStatusIs(lane);
+    }
+    // A new lane notified the keyed writer, which ended the active state.
+    if (sa.isActive()) {
+      if (Zok::NboAttrLog::Demuxer* demux = c.demux())
+        demux->checkEphemeralEntityDeletion(entity->laneStatus(lane).ptr(), c.childEntityIdPeek(), true);
+      sa.onLaneStatus(lane);
+    }
+  } catch (Zok::NameInUseException const&) {
+    entity->laneStatusDel(lane);
+    sa.isActiveIs(true);
+    entity->laneStatusIs(lane);
+  }
+  if (Zok::Ptr<AradPhyLaneStatus> member = entity->laneStatus(lane)) member->zokMarkedForDeletionIs(false);
+  c.channelModeIs(1);
+}
+
+void laneDelete(StatusSa& sa, detail::ReceiveCall& c) {
+  unsigned char const lane = c.src.nextU8();
+  c.valueEnd();
+  if (c.given()) {
+    sa.onLaneStatus(lane);
+    return;
+  }
+  sa.zokRawNotifier()->laneStatusDel(lane);
+}
+
+detail::ReceiveTable<StatusSa> const& receiveTable() {
+  using PhyState = Base::PhyState;
+  static detail::ReceiveTable<StatusSa> const table(
+      {291, 329, 387},
+      {
+          Rows::boolean<bool, &Base::isNondestructingIs, &BaseSa::onIsNondestructing, nullptr>(6),
+#define CORVANE_X(id, name, Cap, kind, Type) CORVANE_INHERITED_ROW(StatusSa, Base, BaseSa, Fwd, id, name, Cap, kind, Type)
+          SIBLINGS_PHY_STATUS_ATTRIBUTES(CORVANE_X)
+#undef CORVANE_X
+#define CORVANE_X(id, name, Cap, Type)                                                                        \
+  {id, &Rows::child<detail::NameRead, &Base::name##Is, &Base::name, &Base::name##Del, &BaseSa::on##Cap>}, \
+      {-(id), &Rows::childDel<&Base::name##Del, &BaseSa::on##Cap>},
+          SIBLINGS_PHY_STATUS_DEBUG_STATES(CORVANE_X)
+#undef CORVANE_X
+          {386, &Rows::scalar<detail::IntRead, &AradPhyStatus::pllRangeIs, &StatusSa::onPllRange>},
+          {387, &laneInsert},
+          {-387, &laneDelete},
+          {388, &Rows::scalar<detail::U8Read, &AradPhyStatus::laneIs, &StatusSa::onLane>},
+          {389, &Rows::scalar<detail::BoolRead, &AradPhyStatus::aradPhyDetailsValidIs, &StatusSa::onAradPhyDetailsValid>},
+          {390, &Rows::scalar<detail::SecondsRead, &AradPhyStatus::debugStateSnapshotTimestampIs,
+                              &StatusSa::onDebugStateSnapshotTimestamp>},
+          {391, &Rows::scalar<detail::BoolRead, &AradPhyStatus::autonegEnabledIs, &StatusSa::onAutonegEnabled>},
+      });
+  return table;
+}
+
+}  // namespace
+
+void StatusSa::handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
+                                         unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) {
+  detail::receive(*this, receiveTable(), id, options, size, in);
 }
 
 StatusSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}

@@ -3,6 +3,7 @@
 // bits of the inherited attributes.
 #pragma once
 
+#include "attrlog/ReceiveFrame.h"
 #include "attrlog/StateAdapterFrame.h"
 #include "model/AradPhyStatus.h"
 #include "siblings/PhyStatusSa.h"
@@ -27,6 +28,8 @@ class AradPhyStatus::ZokNboAttrLogSa
 
   void doSerializeOrphan() override;
   void doNotification(Zok::AttributeId id, void* key) override;
+  void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
+                                 unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) override;
   void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;
 
   virtual void onPllRange();

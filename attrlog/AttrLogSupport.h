@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "attrlog/AttrLogHooks.h"
+#include "model/AttrLogHooks.h"
 #include "model/TypeSupport.h"
 #include "zok/AttrLog.h"
 #include "zok/Exception.h"
@@ -159,6 +159,9 @@ __attribute__((visibility("hidden"))) void writeUpdate(Zok::Ptr<Zok::NboAttrLog:
 // bit in the adapter's flow-out.
 template <class Wire, class SA, class Get, class Mark>
 __attribute__((visibility("hidden"))) void writeAttribute(SA& sa, Zok::AttributeId id, AttrHandle handle, Get const& get, Mark const& mark) {
+  // An adapter that has lost its entity has nothing to send or to defer.
+  auto* entity = sa.zokRawNotifier();
+  if (!entity) return;
   if (sa.isResynchronizing()) return;
   if (!sa.isActive() && sa.handlingFlowInFor(id)) return;
   // A change notified while a received update is applied is not sent back,
@@ -194,9 +197,6 @@ __attribute__((visibility("hidden"))) void writeAttribute(SA& sa, Zok::Attribute
     mark(*fo, true);
     return;
   }
-  // An adapter that has lost its entity has no value to send.
-  auto* entity = sa.zokRawNotifier();
-  if (!entity) return;
   writeUpdate<Wire>(out, sa.entityId(), id, static_cast<Wire>(get(*entity)));
 }
 
@@ -262,28 +262,31 @@ class FlowOutFrame : public Base {
 constexpr unsigned creationRecordRestarts = 8;
 
 // Writes one creation record of `sa`: header, token 1, the type ids
-// (section 1), `writeArgs(out)` (section 3), the adapter's entity id
-// (section 4), token 3; then the framework takes the adapter as serialized.
-// `typeIds` names the type, then its imported base.
-template <class SA, class Args, std::size_t N>
-void writeCreationRecordOnce(SA& sa, Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+// (section 1), `writeArgs(out, entity)` (section 3), the adapter's entity id
+// (section 4), token 3. `typeIds` names the type, then its imported base.
+template <class SA, class X, class Args, std::size_t N>
+void writeCreationRecordOnce(SA& sa, Zok::Ptr<Zok::NboAttrLog::Out> const& out, X const& entity,
                              std::array<char const*, N> const& typeIds, Args const& writeArgs) {
   out->nextHeaderIs(Zok::NboAttrLog::MsgHeader(Zok::EntityId(1), 136, true, 0, 0, false));
   out << Zok::Connection::Out::TransactToken(1);
   out->currentPayloadSectionIs(1);
   for (char const* t : typeIds) out << Zok::TypeId(Zok::String8(t));
   out->currentPayloadSectionIs(3);
-  writeArgs(out);
+  writeArgs(out, entity);
   out->currentPayloadSectionIs(4);
   out << sa.entityId();
   out << Zok::Connection::Out::TransactToken(3);
 }
 
-// The record of a type without entity references: no expectation scope, no restart.
+// The record of a type without entity references: no expectation scope, no
+// restart; then the framework takes the adapter as serialized. An adapter
+// without an output or without an entity has no record to write.
 template <class SA, class Args, std::size_t N>
 void writeCreationRecord(SA& sa, std::array<char const*, N> const& typeIds, Args const& writeArgs) {
   Zok::Ptr<Zok::NboAttrLog::Out> out = sa.nboAttrLogOut();
-  writeCreationRecordOnce(sa, out, typeIds, writeArgs);
+  auto* entity = sa.zokRawNotifier();
+  if (!out || !entity) return;
+  writeCreationRecordOnce(sa, out, *entity, typeIds, writeArgs);
   sa.doThis();
 }
 
@@ -292,10 +295,12 @@ void writeCreationRecord(SA& sa, std::array<char const*, N> const& typeIds, Args
 template <class SA, class Args, std::size_t N>
 void writeRestartableCreationRecord(SA& sa, std::array<char const*, N> const& typeIds, Args const& writeArgs) {
   Zok::Ptr<Zok::NboAttrLog::Out> out = sa.nboAttrLogOut();
+  auto* entity = sa.zokRawNotifier();
+  if (!out || !entity) return;
   for (unsigned restarts = 0;; ++restarts) {
     try {
       Zok::Expect scope(48);
-      writeCreationRecordOnce(sa, out, typeIds, writeArgs);
+      writeCreationRecordOnce(sa, out, *entity, typeIds, writeArgs);
       break;
     } catch (Zok::AttrLogRecordException const&) {
       if (restarts == creationRecordRestarts) throw;

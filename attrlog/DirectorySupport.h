@@ -25,10 +25,10 @@ void directoryNotification(SA& sa, Zok::AttributeId id, void* key, void (SA::*on
 // The record of a directory: its type and its name.
 template <class SA>
 void writeDirectoryRecord(SA& sa, char const* typeId) {
-  auto* entity = sa.zokRawNotifier();
-  writeCreationRecord(sa, std::array<char const*, 1>{typeId}, [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
-    out << Zok::String8(entity->name());
-  });
+  writeCreationRecord(sa, std::array<char const*, 1>{typeId},
+                      [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Entity const& entity) {
+                        out << Zok::String8(entity.name());
+                      });
 }
 
 }  // namespace detail

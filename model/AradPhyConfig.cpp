@@ -1,5 +1,6 @@
 #include "model/AradPhyConfig.h"
 
+#include "genericif/AradPhyConfigGenericIf.h"
 #include "model/TypeSupport.h"
 
 namespace Corvane {
@@ -58,6 +59,12 @@ class CORVANE_HIDDEN AradPhyConfig::_Type : public Zok::ZokType {
     Zok::String8 const api = in->nextString();
     Zok::String8 const minBlobVersion = in->nextString();
     return AradPhyConfig::AradPhyConfigIs(name, ubexDesc, api, minBlobVersion);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
+    return detail::genericIfFromText<AradPhyConfig::GenericIf_, AradPhyConfig>(text, isConst);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
+    return detail::genericIfOf<AradPhyConfig::GenericIf_, AradPhyConfig>(entity, isConst);
   }
 };
 

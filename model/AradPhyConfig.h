@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/AradManagedPhy.h"
-#include "attrlog/AttrLogHooks.h"
+#include "model/AttrLogHooks.h"
 #include "model/NotifieeSupport.h"
 #include "siblings/MdioUbex.h"
 #include "siblings/PhyConfig.h"
@@ -15,6 +15,7 @@ class AradPhyConfig : public Hardware::Phy::PhyConfig {
   class NotifieeConst;
   class Notifiee;
   class _Type;
+  class GenericIf_;
 
   AradPhyConfig(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc, Zok::String8 api,
                 Zok::String8 minBlobVersion);

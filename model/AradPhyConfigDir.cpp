@@ -1,5 +1,6 @@
 #include "model/AradPhyConfigDir.h"
 
+#include "genericif/AradPhyConfigDirGenericIf.h"
 #include "model/TypeSupport.h"
 #include "zok/Text.h"
 
@@ -95,6 +96,12 @@ class CORVANE_HIDDEN AradPhyConfigDir::_Type : public Zok::ZokType {
                                   Zok::PtrInterface*) const override {
     Zok::Name const name(in->nextString());
     return AradPhyConfigDir::AradPhyConfigDirIs(name);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
+    return detail::genericIfFromText<AradPhyConfigDir::GenericIf_, AradPhyConfigDir>(text, isConst);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
+    return detail::genericIfOf<AradPhyConfigDir::GenericIf_, AradPhyConfigDir>(entity, isConst);
   }
 };
 

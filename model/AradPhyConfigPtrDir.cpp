@@ -1,5 +1,6 @@
 #include "model/AradPhyConfigPtrDir.h"
 
+#include "genericif/AradPhyConfigPtrDirGenericIf.h"
 #include "model/TypeSupport.h"
 #include "zok/Exception.h"
 
@@ -95,6 +96,12 @@ class CORVANE_HIDDEN AradPhyConfigPtrDir::_Type : public Zok::ZokType {
                                   Zok::PtrInterface*) const override {
     Zok::Name const name(in->nextString());
     return AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
+    return detail::genericIfFromText<AradPhyConfigPtrDir::GenericIf_, AradPhyConfigPtrDir>(text, isConst);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
+    return detail::genericIfOf<AradPhyConfigPtrDir::GenericIf_, AradPhyConfigPtrDir>(entity, isConst);
   }
 };
 

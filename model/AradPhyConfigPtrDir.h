@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/AradPhyConfig.h"
-#include "attrlog/AttrLogHooks.h"
+#include "model/AttrLogHooks.h"
 #include "model/CollectionSupport.h"
 #include "model/NotifieeSupport.h"
 #include "zok/HashMap.h"
@@ -14,6 +14,7 @@ class AradPhyConfigPtrDir : public Zok::Entity {
   class NotifieeConst;
   class Notifiee;
   class _Type;
+  class GenericIf_;
 
   // An entry of the collection: a counted reference to the target.
   class ZokPhyConfig : public Zok::PtrInterface {

@@ -1,5 +1,6 @@
 #include "model/AradPhyLaneStatus.h"
 
+#include "genericif/AradPhyLaneStatusGenericIf.h"
 #include "model/TypeSupport.h"
 
 namespace Corvane {
@@ -51,6 +52,12 @@ class CORVANE_HIDDEN AradPhyLaneStatus::_Type : public Zok::ZokType {
                                   Zok::PtrInterface*) const override {
     unsigned char const lane = in->nextU8();
     return AradPhyLaneStatus::AradPhyLaneStatusIs(lane);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
+    return detail::genericIfFromText<AradPhyLaneStatus::GenericIf_, AradPhyLaneStatus>(text, isConst);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
+    return detail::genericIfOf<AradPhyLaneStatus::GenericIf_, AradPhyLaneStatus>(entity, isConst);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "model/AradPhyStatus.h"
 
 #include "model/AradPhyConfigVersionConstants.h"
+#include "genericif/AradPhyStatusGenericIf.h"
 #include "model/TypeSupport.h"
 
 namespace Corvane {
@@ -123,6 +124,12 @@ class CORVANE_HIDDEN AradPhyStatus::_Type : public Zok::ZokType {
     Zok::Ptr<Hardware::Phy::PhyConfig> const phyConfig = in->nextEntity<Hardware::Phy::PhyConfig>();
     Zok::Ptr<Interface::EthPhyIntfStatus> const ethIntfStatus = in->nextEntity<Interface::EthPhyIntfStatus>();
     return AradPhyStatus::AradPhyStatusIs(name, mdioClause, phyConfig, ethIntfStatus);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
+    return detail::genericIfFromText<AradPhyStatus::GenericIf_, AradPhyStatus>(text, isConst);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
+    return detail::genericIfOf<AradPhyStatus::GenericIf_, AradPhyStatus>(entity, isConst);
   }
 };
 

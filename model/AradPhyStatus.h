@@ -4,7 +4,7 @@
 
 #include "model/AradPhyLaneStatus.h"
 #include "model/CollectionSupport.h"
-#include "attrlog/AttrLogHooks.h"
+#include "model/AttrLogHooks.h"
 #include "model/NotifieeSupport.h"
 #include "siblings/Interface.h"
 #include "siblings/PhyEnums.h"
@@ -18,6 +18,7 @@ class AradPhyStatus : public Hardware::Phy::PhyStatus {
   class NotifieeConst;
   class Notifiee;
   class _Type;
+  class GenericIf_;
   typedef Zok::HashMap<AradPhyLaneStatus, unsigned char> LaneStatusMap;
   typedef detail::CollectionIteratorConst<AradPhyLaneStatus, unsigned char> LaneStatusIteratorConst;
   typedef detail::CollectionIterator<AradPhyStatus, AradPhyLaneStatus, unsigned char> LaneStatusIterator;

@@ -1,5 +1,6 @@
 #include "model/AradPhyStatusDir.h"
 
+#include "genericif/AradPhyStatusDirGenericIf.h"
 #include "model/TypeSupport.h"
 #include "zok/Text.h"
 
@@ -97,6 +98,12 @@ class CORVANE_HIDDEN AradPhyStatusDir::_Type : public Zok::ZokType {
                                   Zok::PtrInterface*) const override {
     Zok::Name const name(in->nextString());
     return AradPhyStatusDir::AradPhyStatusDirIs(name);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
+    return detail::genericIfFromText<AradPhyStatusDir::GenericIf_, AradPhyStatusDir>(text, isConst);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
+    return detail::genericIfOf<AradPhyStatusDir::GenericIf_, AradPhyStatusDir>(entity, isConst);
   }
 };
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/AradPhyStatus.h"
-#include "attrlog/AttrLogHooks.h"
+#include "model/AttrLogHooks.h"
 #include "model/CollectionSupport.h"
 #include "model/NotifieeSupport.h"
 #include "zok/HashMap.h"
@@ -14,6 +14,7 @@ class AradPhyStatusDir : public Zok::Entity {
   class NotifieeConst;
   class Notifiee;
   class _Type;
+  class GenericIf_;
   typedef Zok::HashMap<AradPhyStatus, Zok::Name> PhyStatusMap;
   typedef detail::CollectionIteratorConst<AradPhyStatus, Zok::Name> PhyStatusIteratorConst;
   typedef detail::CollectionIterator<AradPhyStatusDir, AradPhyStatus, Zok::Name> PhyStatusIterator;

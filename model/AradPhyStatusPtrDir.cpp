@@ -1,5 +1,6 @@
 #include "model/AradPhyStatusPtrDir.h"
 
+#include "genericif/AradPhyStatusPtrDirGenericIf.h"
 #include "model/TypeSupport.h"
 #include "zok/Exception.h"
 
@@ -95,6 +96,12 @@ class CORVANE_HIDDEN AradPhyStatusPtrDir::_Type : public Zok::ZokType {
                                   Zok::PtrInterface*) const override {
     Zok::Name const name(in->nextString());
     return AradPhyStatusPtrDir::AradPhyStatusPtrDirIs(name);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
+    return detail::genericIfFromText<AradPhyStatusPtrDir::GenericIf_, AradPhyStatusPtrDir>(text, isConst);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
+    return detail::genericIfOf<AradPhyStatusPtrDir::GenericIf_, AradPhyStatusPtrDir>(entity, isConst);
   }
 };
 

@@ -62,14 +62,15 @@ struct StringPieces {
 Zok::Ptr<Zok::NboAttrLog::Out> const& operator<<(Zok::Ptr<Zok::NboAttrLog::Out> const& out, StringPieces const& s);
 
 // What a value goes out as before the framework's own conversions (enums to
-// int, references to entity ids): bounded integers as unsigned 32-bit,
-// strings in pieces, everything else as it is.
+// int, references to entity ids): bounded integers in the width the receiver
+// reads them in (8 bits up to U6, 32 bits for U22), strings in pieces,
+// everything else as it is.
 template <class T>
 T wireForm(Zok::EntityId const&, Zok::AttributeId, T const& v) {
   return v;
 }
 template <unsigned Bits>
-unsigned wireForm(Zok::EntityId const&, Zok::AttributeId, Bounded<Bits> const& v) {
+typename Bounded<Bits>::Value wireForm(Zok::EntityId const&, Zok::AttributeId, Bounded<Bits> const& v) {
   return v.value();
 }
 inline StringPieces wireForm(Zok::EntityId const& entityId, Zok::AttributeId id, Zok::String8 const& v) {
@@ -155,14 +156,11 @@ class AttrLogLink {
   }
 
   // Cuts the link before the adapter goes: a late change reaches nothing.
+  // An entity that died has already made both forget it.
   void detach(Sa& sa) {
-    // A registered notifiee that lost its notifier outlived the entity: the
-    // adapter's notifier is gone too and must not be touched.
-    bool entityGone = fwd_ && fwd_->isRegisteredNotifiee() && !fwd_->zokRawNotifier();
     if (fwd_) {
       fwd_->isRegisteredNotifieeIs(false);
-      // Out of the list, a weak notifiee holds nothing of its notifier, which
-      // a derived adapter may have left behind (and which may be gone).
+      // Out of the list, a weak notifiee holds nothing of its notifier.
       if (fwd_->isWeakReference()) fwd_->zokNotifierClear();
       else fwd_->notifierIs(nullptr);
       fwd_->zokReactorAdapterIs(nullptr);
@@ -170,10 +168,6 @@ class AttrLogLink {
     }
     Zok::PtrInterface const* n = sa.zokRawNotifier();
     if (!n) return;
-    if (entityGone) {
-      sa.zokNotifierClear();
-      return;
-    }
     if (!counts_) n->referencesInc(1);
     sa.Zok::PtrInterface::NotifieeConst::notifierIs(nullptr);
   }
@@ -399,6 +393,10 @@ Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> adapterDel(P& entity, Zok::Ptr<Zok::NboAt
   }                                                                                                                 \
   void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::zokDoZombieReactors(bool marked) {                              \
     Siblings::forwardingZombieIs(*this, marked);                                                                    \
+  }                                                                                                                 \
+  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::zokNotifierGone() {                                             \
+    P::Notifiee::zokNotifierGone();                                                                                 \
+    if (sa_) sa_->zokNotifierClear();                                                                               \
   }                                                                                                                 \
                                                                                                                     \
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> P::zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out)  \

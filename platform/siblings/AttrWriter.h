@@ -44,17 +44,45 @@ auto wireValue(Zok::Ptr<Zok::NboAttrLog::Out> const& out, T const& v) {
   }
 }
 
+// The value of an instantiating attribute: its child, which goes out as its
+// key and its entity id on the output; no child goes out as the deletion
+// (the negated id) with no value.
+template <class E>
+struct Child {
+  Zok::Ptr<E> entity;
+};
+template <class E>
+Child<E> child(Zok::Ptr<E> const& e) {
+  return Child<E>{e};
+}
+template <class T>
+struct IsChild : std::false_type {};
+template <class E>
+struct IsChild<Child<E>> : std::true_type {};
+
 // One update message of id with the value get() gives: header (entityId(),
 // id, flag, width code, 0, false), token 1, the value, token 3.
 template <class Get>
 void updateWrite(Zok::StreamAdapter& sa, Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::AttributeId id,
                  Get const& get) {
-  typedef std::decay_t<decltype(wireValue(out, get()))> Wire;
-  constexpr WireCode code = wireCodeOf<Wire>();
-  out->nextHeaderIs(Zok::NboAttrLog::MsgHeader(sa.entityId(), id, code.flag, code.width, 0, false));
-  out << Zok::Connection::Out::TransactToken(1);
-  out << wireValue(out, get());
-  out << Zok::Connection::Out::TransactToken(3);
+  typedef Zok::Connection::Out::TransactToken Token;
+  if constexpr (IsChild<std::decay_t<decltype(get())>>::value) {
+    auto const c = get();
+    out->nextHeaderIs(Zok::NboAttrLog::MsgHeader(sa.entityId(), c.entity ? id : -id, true, 0, 0, false));
+    out << Token(1);
+    if (c.entity) {
+      out << c.entity->key();
+      out << c.entity->entityId(Zok::Ptr<Zok::NboAttrLog::Out const>(out), true, true, true);
+    }
+    out << Token(3);
+  } else {
+    typedef std::decay_t<decltype(wireValue(out, get()))> Wire;
+    constexpr WireCode code = wireCodeOf<Wire>();
+    out->nextHeaderIs(Zok::NboAttrLog::MsgHeader(sa.entityId(), id, code.flag, code.width, 0, false));
+    out << Token(1);
+    out << wireValue(out, get());
+    out << Token(3);
+  }
 }
 
 namespace detail {

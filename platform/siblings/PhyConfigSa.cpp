@@ -22,7 +22,7 @@ SIBLINGS_ATTR_LOG_WRITER(PhyConfig, 6, isNondestructing, IsNondestructing, e.isN
 SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_WRITER)
 #undef SIBLINGS_WRITER
 SIBLINGS_ATTR_LOG_WRITER(PhyConfig, SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID, overrideEthIntfConfig,
-                         OverrideEthIntfConfig, e.overrideEthIntfConfig())
+                         OverrideEthIntfConfig, Siblings::child(e.overrideEthIntfConfig()))
 
 }  // namespace Phy
 }  // namespace Hardware

@@ -158,6 +158,7 @@ class PhyStatus : public Zok::Entity {
 Zok::String8 stringValue(PhyStatus::PhyState v);
 Zok::ZokType* _fwkType_PhyState();
 inline Zok::ZokType* fwkTypeOf(PhyStatus::PhyState) { return _fwkType_PhyState(); }
+inline PhyStatus::PhyState zokEnumInstance(PhyStatus::PhyState, unsigned v) { return PhyStatus::PhyStateInstance(v); }
 
 class PhyStatus::NotifieeConst : public Siblings::ListNotifiee<PhyStatus, PhyStatus::NotifieeConst> {
  public:

@@ -23,7 +23,8 @@ SIBLINGS_ATTR_LOG_WRITER(PhyStatus, 6, isNondestructing, IsNondestructing, e.isN
 #define SIBLINGS_WRITER(id, name, Cap, kind, Type) SIBLINGS_ATTR_LOG_WRITER(PhyStatus, id, name, Cap, e.name())
 SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_WRITER)
 #undef SIBLINGS_WRITER
-#define SIBLINGS_WRITER(id, name, Cap, Type) SIBLINGS_ATTR_LOG_WRITER(PhyStatus, id, name, Cap, e.name())
+#define SIBLINGS_WRITER(id, name, Cap, Type) \
+  SIBLINGS_ATTR_LOG_WRITER(PhyStatus, id, name, Cap, Siblings::child(e.name()))
 SIBLINGS_PHY_STATUS_DEBUG_STATES(SIBLINGS_WRITER)
 #undef SIBLINGS_WRITER
 

@@ -56,13 +56,15 @@ Zok::ZokType* newEnumType(EnumInfo const& info);
 #define SIBLINGS_ENUMERATOR(name, value) name = value,
 #define SIBLINGS_ENUMERATOR_ENTRY(name, value) {value, #name},
 
-// The free functions of a namespace-scope enum. fwkTypeOf lets templates find
-// an enum's type object by argument-dependent lookup.
+// The free functions of a namespace-scope enum. fwkTypeOf and
+// zokEnumInstance let templates find an enum's type object and its
+// number-to-enum conversion by argument-dependent lookup.
 #define SIBLINGS_ENUM_FUNCTIONS(Enum)              \
   Enum Enum##Instance(unsigned v);                 \
   Zok::String8 stringValue(Enum v);                \
   Zok::ZokType* _fwkType_##Enum();                 \
-  inline Zok::ZokType* fwkTypeOf(Enum) { return _fwkType_##Enum(); }
+  inline Zok::ZokType* fwkTypeOf(Enum) { return _fwkType_##Enum(); } \
+  inline Enum zokEnumInstance(Enum, unsigned v) { return Enum##Instance(v); }
 
 // The name table Enum##Info of an enum, for its source file.
 #define SIBLINGS_ENUM_INFO(Enum, qualifiedName, LIST)                                \

@@ -1,5 +1,7 @@
 #include "zok/Entity.h"
 
+#include <unordered_set>
+
 #include "zok/AttrLog.h"
 #include "zok/Exception.h"
 #include "zok/Text.h"
@@ -7,9 +9,30 @@
 
 namespace Zok {
 
-Entity::Entity(Name const& name) : name_(name), parent_(nullptr), parentAttrId_(0) {}
+namespace {
 
-Entity::~Entity() {}
+// Every live entity, so that a text form can name one.
+std::unordered_set<Entity const*>& liveEntities() {
+  static auto* s = new std::unordered_set<Entity const*>;
+  return *s;
+}
+
+}  // namespace
+
+Entity::Entity(Name const& name) : name_(name), parent_(nullptr), parentAttrId_(0), numbered_(false) {
+  liveEntities().insert(this);
+}
+
+Entity::~Entity() {
+  liveEntities().erase(this);
+  if (numbered_) NboAttrLog::Out::zokEntityGone(this);
+}
+
+Entity* entityAtPath(String8 const& path) {
+  for (Entity const* e : liveEntities())
+    if (e->fullName() == path) return const_cast<Entity*>(e);
+  return nullptr;
+}
 
 void Entity::isNondestructingIs(bool v) { PtrInterface::isNondestructingIs(v); }
 

@@ -25,6 +25,11 @@ std::uint64_t nextOutRange() {
   return ++range << 32;
 }
 
+std::vector<Out*>& liveOuts() {
+  static std::vector<Out*>* outs = new std::vector<Out*>;
+  return *outs;
+}
+
 }  // namespace
 
 void MsgHeader::widthRefused(unsigned width) {
@@ -40,9 +45,23 @@ Ptr<Out> Out::OutIs(unsigned capacity) {
 }
 
 Out::Out(unsigned capacity)
-    : Connection::Out(capacity), nextId_(nextOutRange() + 2), idsLeft_(~std::uint64_t(0)), temporaryIds_(false) {}
+    : Connection::Out(capacity), nextId_(nextOutRange() + 2), idsLeft_(~std::uint64_t(0)), temporaryIds_(false) {
+  liveOuts().push_back(this);
+}
 
-Out::~Out() {}
+Out::~Out() {
+  std::vector<Out*>& outs = liveOuts();
+  for (std::size_t i = 0; i < outs.size(); ++i) {
+    if (outs[i] != this) continue;
+    outs[i] = outs.back();
+    outs.pop_back();
+    break;
+  }
+}
+
+void Out::zokEntityGone(Entity const* e) {
+  for (Out* out : liveOuts()) out->ids_.erase(e);
+}
 
 void Out::transactionMarkerIs(EntityId const& entityId, AttributeId attrId, unsigned type, unsigned n) {
   if (type > 2) throwRangeException(format("transaction marker of type %u", type));
@@ -72,7 +91,7 @@ EntityId Out::entityIdFor(Entity const* e, bool create) {
   Ptr<Entity::ZokNboAttrLogSa const> sa = e->zokNboAttrLogSa(Ptr<Out const>(this));
   if (sa && !sa->entityId().isNull()) return sa->entityId();
   auto it = ids_.find(e);
-  if (it != ids_.end()) return it->second.second;
+  if (it != ids_.end()) return it->second;
   if (!create) return EntityId();
   EntityId id = newEntityId();
   entityIdIs(e, id);
@@ -81,7 +100,8 @@ EntityId Out::entityIdFor(Entity const* e, bool create) {
 
 void Out::entityIdIs(Entity const* e, EntityId const& id) {
   if (!e) return;
-  ids_[e] = std::make_pair(Ptr<Entity const>(e), id);
+  ids_[e] = id;
+  e->zokNumberedIs();
 }
 
 std::vector<Message> Out::pendingMessages() const { return decodeMessages(data(), committedBytes()); }
@@ -110,72 +130,93 @@ Entity* In::nextEntity() {
 
 namespace {
 
-[[noreturn]] void unknownKind(std::uint8_t lead) {
-  throwRangeException(format("attribute-log message of unknown kind 0x%02x", lead));
-}
-
-// The first byte of a message: its kind and, for an attribute message, its flags.
-void checkLead(std::uint8_t lead) {
+// The first byte of a message: its kind and, for an attribute message, its
+// flags; false for a byte no message starts with.
+bool leadKnown(std::uint8_t lead) {
   switch (lead & 0x0f) {
-    case attrMessageKind:
-      if (lead & ~(0x0f | attrFlagBit | attrFinalBit)) unknownKind(lead);
-      return;
-    case markerMessageKind:
-      if (lead & 0xf0) unknownKind(lead);
-      return;
-    default:
-      unknownKind(lead);
+    case attrMessageKind: return (lead & ~(0x0f | attrFlagBit | attrFinalBit)) == 0;
+    case markerMessageKind: return (lead & 0xf0) == 0;
+    default: return false;
   }
 }
 
+String8 unknownKind(std::uint8_t lead) { return format("attribute-log message of unknown kind 0x%02x", lead); }
+
+enum class Scan { cut, whole, malformed };
+
 // Where a message's header ends and how long its value is, read from the
-// bytes held without moving the reader; false while the header is not whole.
-// Every field is bounded as the readers bound it.
-bool scanHeader(In const& in, std::uint64_t at, unsigned have, unsigned* headerBytes, unsigned* valueBytes) {
+// bytes held without moving the reader. Every field is bounded as the
+// readers bound it; `why` says what is malformed.
+Scan scanHeader(In const& in, std::uint64_t at, unsigned have, unsigned* headerBytes, unsigned* valueBytes,
+                String8* why) {
   unsigned i = 0;
+  bool tooLong = false;
   auto byte = [&](std::uint8_t* b) {
     if (i >= have) return false;
     *b = in.byteAt(at + i++);
     return true;
   };
+  // False when cut or too long; tooLong tells which.
   auto var = [&](unsigned maxBytes, std::uint8_t lastMax) {
     for (unsigned n = 1;; ++n) {
       std::uint8_t b;
       if (!byte(&b)) return false;
-      if (n == maxBytes && b > lastMax) throwRangeException("attribute-log input: variable-length number too long");
+      if (n == maxBytes && b > lastMax) {
+        tooLong = true;
+        return false;
+      }
       if (!(b & 0x80)) return true;
     }
   };
+  auto stop = [&] {
+    if (!tooLong) return Scan::cut;
+    *why = format("attribute-log header number of more than its bytes at header byte %u", i - 1);
+    return Scan::malformed;
+  };
   std::uint8_t lead, b;
-  if (!byte(&lead)) return false;
-  checkLead(lead);
-  if (!var(10, 1) || !var(5, 0x0f)) return false;
+  if (!byte(&lead)) return Scan::cut;
+  if (!leadKnown(lead)) {
+    *why = unknownKind(lead);
+    return Scan::malformed;
+  }
+  if (!var(10, 1) || !var(5, 0x0f)) return stop();
   // The width or the marker's type, then the record code or the count.
-  if (!byte(&b) || !var(5, 0x0f)) return false;
+  if (!byte(&b)) return Scan::cut;
+  if (!var(5, 0x0f)) return stop();
   std::uint8_t hi, lo;
-  if (!byte(&hi) || !byte(&lo)) return false;
+  if (!byte(&hi) || !byte(&lo)) return Scan::cut;
   *headerBytes = i;
   *valueBytes = (unsigned(hi) << 8) | lo;
-  return true;
+  return Scan::whole;
 }
 
 }  // namespace
 
 bool In::messageReady() const {
+  if (isBroken()) throw RangeException("attribute-log connection broken: " + broken_);
   unsigned have = bufferedBytes();
   if (have == 0) return false;
   unsigned header = 0, len = 0;
-  if (!scanHeader(*this, readPosition(), have, &header, &len)) return false;
-  // A message that can never be whole is refused rather than waited for.
+  String8 why;
+  switch (scanHeader(*this, readPosition(), have, &header, &len, &why)) {
+    case Scan::cut: return false;
+    case Scan::malformed: framingLost(why);
+    case Scan::whole: break;
+  }
+  // A message that can never be whole cannot be skipped either: where the
+  // next one starts is not known.
   if (len > Out::maxAttrLogMessageSize()) {
-    throw RangeException(format("attribute-log message of %u value bytes; at most %u fit", len,
-                                Out::maxAttrLogMessageSize()));
+    framingLost(format("attribute-log message of %u value bytes; at most %u fit", len, Out::maxAttrLogMessageSize()));
   }
   if (header + len > capacity()) {
-    throw RangeException(format("attribute-log message of %u bytes does not fit an input of %u", header + len,
-                                capacity()));
+    framingLost(format("attribute-log message of %u bytes does not fit an input of %u", header + len, capacity()));
   }
   return have - header >= len;
+}
+
+void In::framingLost(String8 const& why) const {
+  broken_ = why;
+  throw RangeException("attribute-log connection broken: " + why);
 }
 
 Message In::nextMessageHeader() {
@@ -192,7 +233,7 @@ Message In::nextMessageHeader() {
 Message In::nextMessageHeaderAt() {
   Message m;
   std::uint8_t const lead = nextU8();
-  checkLead(lead);
+  if (!leadKnown(lead)) throwRangeException(unknownKind(lead));
   m.kind = lead & 0x0f;
   m.entityId = EntityId(nextVarU64());
   m.attrId = nextVarInt();

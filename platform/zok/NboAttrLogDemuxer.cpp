@@ -344,6 +344,11 @@ void Demuxer::creationRecord() {
                                static_cast<unsigned>(id.value())));
   }
   if (!entity) throwInternalException(String8("type ") + type->qualifiedName().string() + " made no entity");
+  // A peer never takes over what this end registered itself.
+  if (rawReactor(id) && replicas_.find(id) == replicas_.end()) {
+    throwInternalException(format("creation record for entity id %llu, which a local adapter is registered under",
+                                  static_cast<unsigned long long>(id.value())));
+  }
   Ptr<Entity::ZokNboAttrLogSa> sa = entity->zokNboAttrLogSaIs(replicaFlags_, 1, out_, nullptr);
   sa->doEntityIdIs(id, this, true);
   replicas_[id] = entity;

@@ -111,6 +111,8 @@ class Demuxer : public PtrInterface {
   // Receiving. dispatchOne() handles one whole buffered message and leaves
   // the input behind it, however its handler ended; false when none is whole.
   bool dispatchOne();
+  // Framing lost on the input: the connection must be dropped and made anew.
+  bool isBroken() const { return in_->isBroken(); }
   unsigned dispatch();
   Dispatched const& lastDispatched() const { return last_; }
   unsigned long dispatched() const { return dispatched_; }

@@ -1,10 +1,16 @@
 #include "zok/Notifiee.h"
 
+#include "zok/Activity.h"
+#include "zok/Runtime.h"
+#include "zok/Text.h"
+
 namespace Zok {
 
-PtrInterface::NotifieeConst::NotifieeConst() : notifier_(nullptr), registered_(false), weak_(false) {}
+PtrInterface::NotifieeConst::NotifieeConst()
+    : notifier_(nullptr), registered_(false), weak_(false), notificationAttribute_(0), queuedOn_(nullptr) {}
 
 PtrInterface::NotifieeConst::~NotifieeConst() {
+  if (queuedOn_) queuedOn_->cancel(this);
   if (notifier_) notifier_->referencesDec(1);
 }
 
@@ -16,6 +22,26 @@ void PtrInterface::NotifieeConst::notifierIs(Ptr<PtrInterface const> const& n) {
   notifier_ = n.ptr();
   if (notifier_) notifier_->referencesInc(1);
   if (old) old->referencesDec(1);
+}
+
+bool PtrInterface::NotifieeConst::zokOnAttribute(AttributeId id, unsigned char* changes) {
+  ActivitySm* act = actsm();
+  if (!act || !act->takes(this)) return false;
+  if (changes) ++*changes;
+  if (notificationAttribute_ == 0) notificationAttribute_ = id;
+  else if (notificationAttribute_ != id) notificationAttribute_ = -1;
+  act->enqueue(this);
+  return true;
+}
+
+void PtrInterface::NotifieeConst::handleNotification(ActivityConfig*) {
+  CallLog::global().add(format("handleNotification %d", static_cast<int>(notificationAttribute_)).str());
+  notificationAttribute_ = 0;
+}
+
+void PtrInterface::NotifieeConst::redispatch(ActivitySm* act) {
+  if (act) ++act->redispatches_;
+  CallLog::global().add("redispatch");
 }
 
 }  // namespace Zok

@@ -54,10 +54,28 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   virtual void onNotificationException(AttributeId) {}
   virtual void onZeroReferences() {}
 
+  // Deferred delivery. The notifiee's activity; none: every change is passed
+  // on at once.
+  virtual ActivitySm* actsm() const { return nullptr; }
+  // True when the activity takes the change of `id` for a later
+  // handleNotification; it then counts it in *changes (a plain 8-bit count)
+  // when given one. False: the caller passes the change on now.
+  bool zokOnAttribute(AttributeId id, unsigned char* changes);
+  // The change waiting for delivery: 0 none, an id, or -1 several.
+  AttributeId notificationAttribute() const { return notificationAttribute_; }
+  void notificationAttributeIs(AttributeId a) { notificationAttribute_ = a; }
+  // The framework's own handling of a deferred notification.
+  virtual void handleNotification(ActivityConfig* config);
+  // The framework's step between two deliveries of one notification.
+  void redispatch(ActivitySm* act);
+
  private:
+  friend class ActivitySm;
   PtrInterface const* notifier_;  // counted by hand, so it can be cleared
   mutable bool registered_;
   bool weak_;
+  AttributeId notificationAttribute_;
+  ActivitySm* queuedOn_;
 };
 
 }  // namespace Zok

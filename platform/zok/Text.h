@@ -31,9 +31,26 @@ String8 valueToStrep(Ptr<T> const& p) { return valueToStrep(static_cast<Entity c
 void needString(String8::IteratorConst& it, String8::IteratorConst const& end, char const* piece);
 String8 sequenceToValue(String8::IteratorConst& it, String8::IteratorConst const& end, String8*);
 
+// The live entity whose full name is `path`; null when there is none.
+Entity* entityAtPath(String8 const& path);
+
+template <class T>
+struct IsPtr : std::false_type {};
+template <class T>
+struct IsPtr<Ptr<T>> : std::true_type {};
+
 template <class T, class It>
 T sequenceToValue(It& it, It const& end) {
-  if constexpr (std::is_enum<T>::value || std::is_same<T, String8>::value) {
+  if constexpr (IsPtr<T>::value) {
+    // An entity reference: its quoted full name, or null.
+    String8 const path = sequenceToValue(it, end, static_cast<String8*>(nullptr));
+    if (path == String8("null")) return T();
+    typedef typename T::Element Target;
+    Entity* e = entityAtPath(path);
+    Target* t = e ? dynamic_cast<Target*>(e) : nullptr;
+    if (!t) throwRangeException(format("no such entity: %s", path.cString()));
+    return T(t);
+  } else if constexpr (std::is_enum<T>::value || std::is_same<T, String8>::value) {
     return sequenceToValue(it, end, static_cast<T*>(nullptr));
   } else {
     return T(it, end);

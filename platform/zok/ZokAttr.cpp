@@ -45,9 +45,8 @@ void ZokAttr::introspectionFlagsIs(ZokAttrIntrospectionFlags f) {
 }
 
 ZokAttr* ZokAttr::attr(Name const& name) const {
-  for (Ptr<ZokAttr> const& a : children_)
-    if (a->name() == name) return a.ptr();
-  return nullptr;
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 Ptr<ZokAttr> ZokAttr::attrDel(Name const& name) {
@@ -56,6 +55,7 @@ Ptr<ZokAttr> ZokAttr::attrDel(Name const& name) {
     if ((*it)->name() == name) {
       Ptr<ZokAttr> a = *it;
       children_.erase(it);
+      byName_.erase(name);
       return a;
     }
   }
@@ -77,6 +77,7 @@ ValidPtr<ZokAttr> ZokAttr::attrIs(Name const& name, Ptr<ZokType> const& element,
 }
 
 void ZokAttr::attrEnter(Ptr<ZokAttr> const& a) {
+  byName_[a->name()] = a.ptr();
   for (Ptr<ZokAttr>& c : children_) {
     if (c->name() == a->name()) {
       c = a;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -79,7 +80,8 @@ class ZokAttr : public PtrInterface {
   // The attribute this one was copied from, when it is an inherited copy.
   ZokAttr* origin() const { return origin_.ptr(); }
 
-  // The table of child attributes. attr of an absent name is null.
+  // The table of child attributes, hashed by name. attr of an absent name is
+  // null.
   ZokAttr* attr(Name const& name) const;
   // Removes the child of that name; null when there is none.
   Ptr<ZokAttr> attrDel(Name const& name);
@@ -118,7 +120,11 @@ class ZokAttr : public PtrInterface {
   std::vector<std::pair<Name, Name>> elementArgs_;
   String8 keyName_;
   unsigned descriptorOptions_;
+  struct NameHash {
+    std::size_t operator()(Name const& n) const { return n.hash(); }
+  };
   std::vector<Ptr<ZokAttr>> children_;  // in order of entry
+  std::unordered_map<Name, ZokAttr*, NameHash> byName_;
 };
 
 }  // namespace Zok

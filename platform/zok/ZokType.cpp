@@ -5,6 +5,7 @@
 
 #include "zok/Exception.h"
 #include "zok/GenericIf.h"
+#include "zok/GenericValue.h"
 #include "zok/Runtime.h"
 #include "zok/Text.h"
 
@@ -32,8 +33,14 @@ bool& registryReady() {
 }
 
 // A type object that is created once, bound to its name and never released.
+template <class Type = ZokType>
 ZokType* newFrameworkType(char const* shortName, char const* qualifiedName) {
-  ZokType* t = new ZokType(Name(shortName), nullptr, nullptr, ZokType::ZokTypeFlags::zokEmpty());
+  ZokType* t;
+  if constexpr (std::is_same<Type, ZokType>::value) {
+    t = new ZokType(Name(shortName), nullptr, nullptr, ZokType::ZokTypeFlags::zokEmpty());
+  } else {
+    t = new Type(Name(shortName));
+  }
   t->isNondestructingIs(true);
   ZokType::typeNodeIs(t, Name(qualifiedName));
   return t;
@@ -59,7 +66,15 @@ void ZokType::childAttrLogIs(Ptr<ZokAttr const> const&, Ptr<PtrInterface> const&
 Ptr<GenericIf> ZokType::genericIf(void const*, bool) const { return Ptr<GenericIf>(); }
 Ptr<GenericIf> ZokType::genericIf(GenericIf const*, bool) const { return Ptr<GenericIf>(); }
 Ptr<GenericIf> ZokType::genericIfFromStrep(String8 const&, bool) const { return Ptr<GenericIf>(); }
-Ptr<GenericIf> ZokType::genericIf_(PtrInterface*, bool) const { return Ptr<GenericIf>(); }
+Ptr<GenericIf> ZokType::genericIf_(PtrInterface* entity, bool isConst) const {
+  return plainEntityGenericIf(dynamic_cast<Entity*>(entity), isConst);
+}
+Ptr<GenericIf> ZokType::genericIf(PtrInterface* entity, bool isConst) {
+  Entity* e = dynamic_cast<Entity*>(entity);
+  if (!e) return Ptr<GenericIf>();
+  Ptr<GenericIf> gi = e->fwkType()->genericIf_(e, isConst);
+  return gi ? gi : plainEntityGenericIf(e, isConst);
+}
 
 void ZokType::derivedTypeQEnq(Ptr<ZokType> const& t) {
   derived_.push_back(t);
@@ -172,7 +187,7 @@ void IntrospectionReactor::handleScopeExit() { CallLog::global().add("handleScop
 #define ZOK_BUILTIN(T, shortName, qualifiedName)                              \
   template <>                                                                 \
   ZokType* Builtin<T>::_fwkType() {                                           \
-    static ZokType* t = newFrameworkType(shortName, qualifiedName);           \
+    static ZokType* t = newFrameworkType<GenericValueType<T>>(shortName, qualifiedName); \
     return t;                                                                 \
   }
 ZOK_BUILTIN(bool, "bool", "bool")
@@ -185,7 +200,12 @@ ZOK_BUILTIN(String8, "String", "Zok::String")
 #undef ZOK_BUILTIN
 
 ZokType* Name::_fwkType() {
-  static ZokType* t = newFrameworkType("Name", "Zok::Name");
+  static ZokType* t = newFrameworkType<GenericValueType<Name>>("Name", "Zok::Name");
+  return t;
+}
+
+ZokType* GenericIf::List::_fwkType() {
+  static ZokType* t = newFrameworkType("List", "Zok::GenericIf::List");
   return t;
 }
 

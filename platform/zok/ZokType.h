@@ -31,7 +31,12 @@ class ZokType : public PtrInterface {
   virtual Ptr<GenericIf> genericIf(void const* value, bool isConst) const;
   virtual Ptr<GenericIf> genericIf(GenericIf const* args, bool isConst) const;
   virtual Ptr<GenericIf> genericIfFromStrep(String8 const& text, bool isConst) const;
+  // The type's generic interface over an entity of the type; the framework's
+  // own one answers only the framework's attributes.
   virtual Ptr<GenericIf> genericIf_(PtrInterface* entity, bool isConst) const;
+  // The generic interface of an entity, made by the entity's own type
+  // object; null for a null entity.
+  static Ptr<GenericIf> genericIf(PtrInterface* entity, bool isConst);
 
   Name const& name() const { return name_; }
   // The qualified name bound by typeNodeIs; empty until then.

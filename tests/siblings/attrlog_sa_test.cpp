@@ -40,11 +40,20 @@ struct WireKind {
   unsigned bytes;
 };
 
-WireKind wireKind(std::string const& kind) {
+// Bounded integers go out in the width the receiver reads them in: 8 bits
+// up to U6, 32 bits for U22. An instantiating attribute's child goes out as
+// its key and its entity id.
+template <class T>
+WireKind wireKind(std::string const& kind, std::size_t childKeyBytes = 0) {
   if (kind == "boolean" || kind == "u8") return {false, 1, 1};
   if (kind == "u16") return {false, 2, 2};
-  if (kind == "u32" || kind == "enumeration" || kind == "bounded") return {true, 0, 4};
+  if (kind == "bounded") {
+    if constexpr (sizeof(T) == 1) return {false, 1, 1};
+    return {true, 0, 4};
+  }
+  if (kind == "u32" || kind == "enumeration") return {true, 0, 4};
   if (kind == "seconds" || kind == "reference") return {true, 0, 8};
+  if (kind == "child") return {true, 0, static_cast<unsigned>(childKeyBytes + 8)};
   EXPECT_EQ("string", kind);
   return {true, 0, 0};
 }
@@ -107,7 +116,11 @@ void expectValue(std::vector<Message> const& ms, Ptr<Out> const&, double v) {
 void expectValue(std::vector<Message> const& ms, Ptr<Out> const&, String8 const& v) { EXPECT_EQ(v, joinPieces(ms)); }
 template <unsigned Bits>
 void expectValue(std::vector<Message> const& ms, Ptr<Out> const&, Bounded<Bits> v) {
-  EXPECT_EQ(v.value(), ms[0].valueIn()->nextU32());
+  if (Bits <= 8) {
+    EXPECT_EQ(v.value(), ms[0].valueIn()->nextU8());
+  } else {
+    EXPECT_EQ(v.value(), ms[0].valueIn()->nextU32());
+  }
 }
 template <class T>
 void expectValue(std::vector<Message> const& ms, Ptr<Out> const& out, Ptr<T> const& v) {
@@ -119,6 +132,9 @@ template <class T, class = std::enable_if_t<std::is_enum<T>::value>>
 void expectValue(std::vector<Message> const& ms, Ptr<Out> const&, T v) {
   EXPECT_EQ(static_cast<int>(v), ms[0].valueIn()->nextint());
 }
+
+Name readKey(Ptr<NboAttrLog::In> const& in, Name*) { return in->nextName(); }
+Dovex::IntfId readKey(Ptr<NboAttrLog::In> const& in, Dovex::IntfId*) { return Dovex::IntfId(in.ptr(), StreamBogon()); }
 
 // An entity attached to the output of a demultiplexer, as the framework
 // attaches one.
@@ -137,11 +153,38 @@ struct Attached {
   // Makes one change and checks the messages it sent.
   template <class T, class Set>
   void expectUpdate(AttributeId id, char const* name, char const* kind, T const& v, Set const& set) {
+    expectMessages(id, name, wireKind<T>(kind), set, v);
+    expectValue(sent(), out(), v);
+  }
+  // A child of an instantiating attribute: its key, then its entity id.
+  template <class Key, class Child>
+  void expectChild(AttributeId id, char const* name, std::size_t keyBytes, Key const& key, Ptr<Child> const& child) {
+    expectMessages(id, name, wireKind<Child>("child", keyBytes), [this, id](P&, Ptr<Child> const&) {
+      sa->doNotification(id, nullptr);
+    }, child);
+    std::vector<Message> ms = sent();
+    ASSERT_EQ(1u, ms.size());
+    Ptr<NboAttrLog::In> in = ms[0].valueIn();
+    EXPECT_EQ(key, readKey(in, static_cast<Key*>(nullptr)));
+    EXPECT_EQ(child->entityId(Ptr<Out const>(out()), false, true, true), in->nextEntityId());
+  }
+  // The deletion of a child: the negated id, no value.
+  template <class Del>
+  void expectChildDel(AttributeId id, char const* name, Del const& del) {
+    SCOPED_TRACE(name);
+    out()->committedDel();
+    del();
+    std::vector<Message> ms = sent();
+    ASSERT_EQ(1u, ms.size());
+    EXPECT_EQ(-id, ms[0].attrId);
+    EXPECT_EQ(0u, ms[0].valueSize);
+  }
+  template <class T, class Set>
+  void expectMessages(AttributeId id, char const* name, WireKind w, Set const& set, T const& v) {
     SCOPED_TRACE(name);
     out()->committedDel();
     set(*entity, v);
-    std::vector<Message> ms = sent();
-    WireKind w = wireKind(kind);
+    std::vector<Message> ms = out()->pendingMessages();
     ASSERT_EQ(w.bytes ? 1u : (longText.length() + pieceBytes - 1) / pieceBytes, ms.size());
     for (Message const& m : ms) {
       EXPECT_EQ(sa->entityId(), m.entityId);
@@ -154,7 +197,6 @@ struct Attached {
         EXPECT_EQ(w.bytes, m.valueSize);
       }
     }
-    expectValue(ms, out(), v);
   }
 
   Ptr<NboAttrLog::Demuxer> demux;
@@ -170,8 +212,8 @@ TEST(PhyAttrLogSa, EveryPhyConfigWriterSendsItsValueInItsWireForm) {
   a.expectUpdate(id, #name, #kind, Sample<Type>::value(), [](PhyConfig& e, Type const& v) { e.name##Is(v); });
   SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_CHECK)
 #undef SIBLINGS_CHECK
-  a.expectUpdate(297, "overrideEthIntfConfig", "reference", a.entity->overrideEthIntfConfigIs(Dovex::IntfId(3)),
-                 [&a](PhyConfig&, Ptr<Interface::EthPhyIntfConfig> const&) { a.sa->doNotification(297, nullptr); });
+  a.expectChild(297, "overrideEthIntfConfig", 4, Dovex::IntfId(3), a.entity->overrideEthIntfConfigIs(Dovex::IntfId(3)));
+  a.expectChildDel(297, "overrideEthIntfConfig deleted", [&a] { a.entity->overrideEthIntfConfigDel(); });
   a.entity->isNondestructingIs(false);
 }
 
@@ -183,9 +225,9 @@ TEST(PhyAttrLogSa, EveryPhyStatusWriterSendsItsValueInItsWireForm) {
   a.expectUpdate(id, #name, #kind, Sample<Type>::value(), [](PhyStatus& e, Type const& v) { e.name##Is(v); });
   SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_CHECK)
 #undef SIBLINGS_CHECK
-#define SIBLINGS_CHECK(id, name, Cap, Type)                                        \
-  a.expectUpdate(id, #name, "reference", a.entity->name##Is(Name("dbg")),           \
-                 [&a](PhyStatus&, Ptr<Type> const&) { a.sa->doNotification(id, nullptr); });
+#define SIBLINGS_CHECK(id, name, Cap, Type)                                      \
+  a.expectChild(id, #name, 4 + 3, Name("dbg"), a.entity->name##Is(Name("dbg"))); \
+  a.expectChildDel(id, #name " deleted", [&a] { a.entity->name##Del(); });
   SIBLINGS_PHY_STATUS_DEBUG_STATES(SIBLINGS_CHECK)
 #undef SIBLINGS_CHECK
   a.entity->isNondestructingIs(false);

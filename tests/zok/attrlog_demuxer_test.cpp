@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/Counted.h"
+#include "support/Wire.h"
 #include "zok/AttrLog.h"
 #include "zok/ZokType.h"
 
@@ -18,7 +19,7 @@ using NboAttrLog::In;
 using NboAttrLog::MsgHeader;
 using NboAttrLog::Out;
 typedef Connection::Out::TransactToken Token;
-typedef std::vector<std::uint8_t> Bytes;
+using testing_support::Bytes;
 
 constexpr AttributeId noStart = 2147483647;
 char const crateTypeName[] = "AttrLogDemuxerTest::Crate";
@@ -297,56 +298,20 @@ TEST(DemuxerCreationRecord, MakesAReplicaThroughTheFirstKnownTypeAndRoutesToIt) 
   EXPECT_EQ("replica " + std::to_string(id.value()) + " " + crateTypeName, b->log().back());
 }
 
-// Builds messages byte by byte, as a peer that keeps no rules would.
-class Wire {
- public:
-  Wire& u8(unsigned v) { return put(v, 1); }
-  Wire& u16(std::uint32_t v) { return put(v, 2); }
-  // Seven bits a byte, lowest first, as the log writes its header numbers.
-  Wire& var(std::uint64_t v) {
-    for (; v >= 0x80; v >>= 7) bytes.push_back(static_cast<std::uint8_t>(v | 0x80));
-    bytes.push_back(static_cast<std::uint8_t>(v));
-    return *this;
-  }
-  Wire& svar(std::int32_t v) {
-    return var((static_cast<std::uint32_t>(v) << 1) ^ static_cast<std::uint32_t>(v >> 31));
-  }
-  Wire& u32(std::uint32_t v) { return put(v, 4); }
-  Wire& u64(std::uint64_t v) { return put(v, 8); }
-  Wire& text(std::string const& s) {
-    u32(static_cast<std::uint32_t>(s.size()));
-    bytes.insert(bytes.end(), s.begin(), s.end());
-    return *this;
-  }
-  Wire& raw(Bytes const& b) {
-    bytes.insert(bytes.end(), b.begin(), b.end());
-    return *this;
-  }
-  Bytes bytes;
-
- private:
-  Wire& put(std::uint64_t v, unsigned n) {
-    for (unsigned i = n; i > 0; --i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * (i - 1))));
-    return *this;
-  }
-};
+using testing_support::Wire;
 
 constexpr std::uint64_t target = 9;
 
-// Headers: the kind (with an attribute message's flags), the entity id, the
-// attribute id, the width or the marker's type, the record code or the
-// count, and the value length.
 Bytes attrMessage(AttributeId attr, Bytes const& value, std::uint32_t length) {
-  return Wire().u8(0x11).var(target).svar(attr).u8(0).svar(0).u16(length).raw(value).bytes;
+  return Wire().attrHeader(target, attr, length).raw(value).bytes;
 }
 Bytes attrMessage(AttributeId attr, Bytes const& value) {
   return attrMessage(attr, value, static_cast<std::uint32_t>(value.size()));
 }
-Bytes marker(unsigned type) { return Wire().u8(2).var(target).svar(258).u8(type).var(0).u16(0).bytes; }
+Bytes marker(unsigned type) { return Wire().markerHeader(target, 258, type).bytes; }
 // A creation record around the sections given.
 Bytes creation(Bytes const& sections) {
-  return Wire().u8(0x11).var(1).svar(136).u8(0).svar(0).u16(static_cast<std::uint32_t>(sections.size()))
-      .raw(sections).bytes;
+  return Wire().attrHeader(1, 136, static_cast<std::uint32_t>(sections.size())).raw(sections).bytes;
 }
 Bytes section(unsigned n, Bytes const& content, std::uint32_t length) {
   return Wire().u8(n).u32(length).raw(content).bytes;
@@ -357,10 +322,7 @@ Bytes section(unsigned n, Bytes const& content) {
 Bytes types() { return section(1, Wire().text(crateTypeName).bytes); }
 Bytes args() { return section(3, Wire().text("c1").u32(3).bytes); }
 Bytes idSection(std::uint64_t id) { return section(4, Wire().u64(id).bytes); }
-Bytes operator+(Bytes a, Bytes const& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using testing_support::operator+;
 
 enum class Reaction { handled, notReady, rangeError, internalError, ownError, strayError };
 
@@ -452,7 +414,7 @@ TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideA
       {"a creation record without entity id", creation(types() + args() + idSection(0)), Reaction::rangeError,
        nullptr, {}},
   };
-  Bytes const filler = Wire().u8(0x01).var(1000).svar(5).u8(1).svar(0).u16(16).raw(Bytes(16, 0)).bytes;
+  Bytes const filler = Wire().attrHeader(1000, 5, 16, false, 1).raw(Bytes(16, 0)).bytes;
   Bytes const sentinel = attrMessage(301, {0, 0, 0, 2});
   for (Hostile const& c : cases) {
     SCOPED_TRACE(c.input);
@@ -469,8 +431,10 @@ TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideA
     EXPECT_EQ(static_cast<int>(c.reaction), static_cast<int>(dispatchOne(d.ptr(), &dispatched)));
     EXPECT_EQ(0u, d->in()->limits());
     if (d->dispatched() == 10) {
-      // Refused before it started: the reader stays at the message, which is
+      // Refused before it started: the framing is lost for good (or the
+      // message is not whole yet); the reader stays at the message, which is
       // refused again rather than skipped in part.
+      EXPECT_EQ(c.reaction == Reaction::rangeError, d->isBroken());
       EXPECT_EQ(start, d->in()->readPosition());
       EXPECT_EQ(static_cast<int>(c.reaction), static_cast<int>(dispatchOne(d.ptr(), &dispatched)));
       EXPECT_EQ(start, d->in()->readPosition());
@@ -491,6 +455,70 @@ TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideA
     EXPECT_EQ(4u, d->lastDispatched().consumed);
     EXPECT_EQ(0u, d->in()->bufferedBytes());
   }
+}
+
+TEST(DemuxerHostileInput, LostFramingBreaksTheConnectionForGoodAndSaysSo) {
+  registerCrateType();
+  struct Case {
+    char const* what;
+    Bytes bytes;
+    char const* reason;
+  };
+  std::vector<Case> const cases = {
+      {"an unknown kind", Wire().u8(7).raw(Bytes(30, 0)).bytes, "unknown kind 0x07"},
+      {"a length beyond the largest message", attrMessage(300, {0, 0, 0, 1}, 0xffff), "65535 value bytes"},
+      {"an entity id longer than its bounds", Wire().u8(0x11).raw(Bytes(10, 0x80)).raw(Bytes(20, 0)).bytes,
+       "header number of more than its bytes"},
+      {"a length beyond the ring", attrMessage(300, {0, 0, 0, 1}, 1000), "does not fit an input of 256"},
+  };
+  Bytes const good = attrMessage(301, {0, 0, 0, 2});
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ptr<Demuxer> d = Demuxer::DemuxerIs("broken", 256);
+    Ptr<CrateSa> sa = adapterOn(d, EntityId(target));
+    sa->apply = [](Ptr<In> const& in) { in->nextint(); };
+    d->in()->bytesIs(good.data(), static_cast<unsigned>(good.size()));
+    d->in()->bytesIs(c.bytes.data(), static_cast<unsigned>(c.bytes.size()));
+    d->in()->bytesIs(good.data(), static_cast<unsigned>(good.size()));
+    EXPECT_TRUE(d->dispatchOne());
+    EXPECT_FALSE(d->isBroken());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      try {
+        d->dispatchOne();
+        ADD_FAILURE() << "a message behind lost framing was dispatched";
+      } catch (RangeException const& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("attribute-log connection broken: ")) << e.what();
+        EXPECT_NE(std::string::npos, std::string(e.what()).find(c.reason)) << e.what();
+      }
+      EXPECT_TRUE(d->isBroken());
+      EXPECT_NE(std::string::npos, d->in()->brokenReason().str().find(c.reason));
+    }
+    EXPECT_EQ(1ul, d->dispatched());
+    EXPECT_EQ("301:4 applying ", sa->received);
+  }
+}
+
+TEST(DemuxerCreationRecord, NeverTakesOverALocalRegistration) {
+  registerCrateType();
+  Ptr<Demuxer> a = Demuxer::DemuxerIs("a");
+  Ptr<Demuxer> b = Demuxer::DemuxerIs("b");
+  Demuxer::connect(a.ptr(), b.ptr());
+  Ptr<CrateSa> local = adapterOn(b, EntityId(target));
+  creationRecord(a->out(), {crateTypeName}, EntityId(target), "intruder");
+  update(a->out(), EntityId(target), 300, 5);
+  a->out()->flush();
+  try {
+    b->dispatchOne();
+    ADD_FAILURE() << "a creation record took over a local registration";
+  } catch (InternalException const& e) {
+    EXPECT_EQ("creation record for entity id 9, which a local adapter is registered under", std::string(e.what()));
+  }
+  EXPECT_EQ(local.ptr(), b->rawReactor(EntityId(target)));
+  EXPECT_FALSE(b->replica(EntityId(target)));
+  // The update behind it still reaches the local adapter.
+  local->apply = [](Ptr<In> const& in) { in->nextint(); };
+  EXPECT_TRUE(b->dispatchOne());
+  EXPECT_EQ("300:4 applying ", local->received);
 }
 
 }  // namespace

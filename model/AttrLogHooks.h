@@ -1,6 +1,7 @@
 // The attribute-log hooks of the module's entity types: the virtual
 // operations through which the framework finds, makes and drops an entity's
-// state adapter.
+// state adapter. They belong to the entity's interface; the attribute log
+// defines them.
 #pragma once
 
 #include "zok/Entity.h"
