@@ -44,15 +44,18 @@ void ConfigSa::doNotification(Zok::AttributeId id, void* key) {
 }
 
 void ConfigSa::doSerializeOrphan() {
-  AradPhyConfig* entity = zokRawNotifier();
   detail::writeRestartableCreationRecord(
       *this, std::array<char const*, 2>{"Corvane::AradPhyConfig", "Hardware::Phy::PhyConfig"},
-      [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
-        out << Zok::String8(entity->name());
-        out << detail::entityRef(out, entity->ubexDesc());
-        out << entity->api();
-        out << entity->minBlobVersion();
+      [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyConfig const& entity) {
+        detail::writeConstructorArgs(out, entity);
       });
+}
+
+void detail::writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyConfig const& e) {
+  out << Zok::String8(e.name());
+  out << entityRef(out, e.ubexDesc());
+  out << e.api();
+  out << e.minBlobVersion();
 }
 
 namespace {

@@ -92,9 +92,14 @@ void LaneSa::doNotification(Zok::AttributeId id, void*) {
 }
 
 void LaneSa::doSerializeOrphan() {
-  AradPhyLaneStatus* entity = zokRawNotifier();
   detail::writeCreationRecord(*this, std::array<char const*, 1>{"Corvane::AradPhyLaneStatus"},
-                              [entity](Zok::Ptr<Zok::NboAttrLog::Out> const& out) { out << entity->lane(); });
+                              [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyLaneStatus const& entity) {
+                                detail::writeConstructorArgs(out, entity);
+                              });
+}
+
+void detail::writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyLaneStatus const& e) {
+  out << e.lane();
 }
 
 LaneSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}

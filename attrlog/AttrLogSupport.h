@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "attrlog/AttrLogHooks.h"
+#include "model/AttrLogHooks.h"
 #include "model/TypeSupport.h"
 #include "zok/AttrLog.h"
 #include "zok/Exception.h"
@@ -153,11 +153,57 @@ void writeUpdate(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::EntityId const&
   out << Zok::Connection::Out::TransactToken(3);
 }
 
+// Asks the demultiplexer for a flow-out to defer a change of `id` into and
+// marks the change there (`mark(flowOut, true)`); returns that flow-out. A
+// change that can neither go out nor wait in a flow-out is not lost without
+// a word: the internal error.
+template <class SA, class Mark>
+auto deferToNewFlowOut(SA& sa, Zok::AttributeId id, Mark const& mark) {
+  Zok::Ptr<Zok::StreamAdapter> self(&sa);
+  if (Zok::NboAttrLog::Demuxer* demux = sa.streamDemuxer())
+    demux->createFlowOut(self, emptyConnectDesc(), false, noStartAttr);
+  auto fo = sa.flowOut();
+  if (!fo) Zok::throwInternalException(Zok::String8("no flow-out to defer a change of attribute ") +
+                                       Zok::String8(std::to_string(id)));
+  fo->attrIdIs(id);
+  mark(*fo, true);
+  return fo;
+}
+
+// Whether a change of `id` may be written now; otherwise it is left to the
+// scheduled walk in its dirty bit. With immediate transmission not allowed
+// the framework decides (a writer that may go on clears its bit when
+// `clearWhenPrepared`); else a short buffer or a forced scheduled log defers
+// it, except while the scheduled walk itself runs.
+template <class SA, class Mark>
+bool transmissionDecision(SA& sa, Zok::AttributeId id, bool isShort, bool clearWhenPrepared, Mark const& mark) {
+  if (!sa.allowsImmediateTransmission()) {
+    auto fo = sa.flowOut();
+    // Without a flow-out there is nothing to defer into: ask for one.
+    if (!fo) {
+      deferToNewFlowOut(sa, id, mark);
+      return false;
+    }
+    bool const now = sa.prepareImmediateTransmission(id, isShort);
+    if (!now) mark(*fo, true);
+    else if (clearWhenPrepared) mark(*fo, false);
+    return now;
+  }
+  if (!sa.isHandlingScheduledFlowOut() && (isShort || sa.forceScheduledAttrLog())) {
+    deferToNewFlowOut(sa, id, mark);
+    return false;
+  }
+  return true;
+}
+
 // The writer of one attribute `id` of the adapter `sa`. `get(entity)` gives
 // the value as Wire; `mark(flowOut, on)` sets or clears the attribute's dirty
 // bit in the adapter's flow-out.
 template <class Wire, class SA, class Get, class Mark>
 void writeAttribute(SA& sa, Zok::AttributeId id, AttrHandle handle, Get const& get, Mark const& mark) {
+  // An adapter that has lost its entity has nothing to send or to defer.
+  auto* entity = sa.zokRawNotifier();
+  if (!entity) return;
   if (sa.isResynchronizing()) return;
   if (!sa.isActive() && sa.handlingFlowInFor(id)) return;
   // A change notified while a received update is applied is not sent back,
@@ -166,36 +212,7 @@ void writeAttribute(SA& sa, Zok::AttributeId id, AttrHandle handle, Get const& g
   Zok::Ptr<Zok::NboAttrLog::Out> out = sa.isOkToSerialize() ? sa.nboAttrLogOut() : Zok::Ptr<Zok::NboAttrLog::Out>();
   if (!out) return;
   if (sa.isReadOnly() && !sa.convertedToWritable(false)) sa.doThrowReadOnly(attrHandle(handle));
-  bool const isShort = !out->hasSufficientBuffer();
-  bool requestFlowOut = false;
-  if (!sa.allowsImmediateTransmission()) {
-    // Without a flow-out there is nothing to defer into: ask for one.
-    if (auto fo = sa.flowOut()) {
-      bool const now = sa.prepareImmediateTransmission(id, isShort);
-      mark(*fo, !now);
-      if (!now) return;
-    } else {
-      requestFlowOut = true;
-    }
-  } else if (!sa.isHandlingScheduledFlowOut() && (isShort || sa.forceScheduledAttrLog())) {
-    requestFlowOut = true;
-  }
-  if (requestFlowOut) {
-    Zok::Ptr<Zok::StreamAdapter> self(&sa);
-    if (Zok::NboAttrLog::Demuxer* demux = sa.streamDemuxer())
-      demux->createFlowOut(self, emptyConnectDesc(), false, noStartAttr);
-    auto fo = sa.flowOut();
-    // A change that can neither go out nor wait for a flow-out must not be
-    // lost without a word.
-    if (!fo) Zok::throwInternalException(Zok::String8("no flow-out to defer a change of attribute ") +
-                                         Zok::String8(std::to_string(id)));
-    fo->attrIdIs(id);
-    mark(*fo, true);
-    return;
-  }
-  // An adapter that has lost its entity has no value to send.
-  auto* entity = sa.zokRawNotifier();
-  if (!entity) return;
+  if (!transmissionDecision(sa, id, !out->hasSufficientBuffer(), true, mark)) return;
   writeUpdate<Wire>(out, sa.entityId(), id, static_cast<Wire>(get(*entity)));
 }
 
@@ -261,28 +278,31 @@ class FlowOutFrame : public Base {
 constexpr unsigned creationRecordRestarts = 8;
 
 // Writes one creation record of `sa`: header, token 1, the type ids
-// (section 1), `writeArgs(out)` (section 3), the adapter's entity id
-// (section 4), token 3; then the framework takes the adapter as serialized.
-// `typeIds` names the type, then its imported base.
-template <class SA, class Args, std::size_t N>
-void writeCreationRecordOnce(SA& sa, Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+// (section 1), `writeArgs(out, entity)` (section 3), the adapter's entity id
+// (section 4), token 3. `typeIds` names the type, then its imported base.
+template <class SA, class X, class Args, std::size_t N>
+void writeCreationRecordOnce(SA& sa, Zok::Ptr<Zok::NboAttrLog::Out> const& out, X const& entity,
                              std::array<char const*, N> const& typeIds, Args const& writeArgs) {
   out->nextHeaderIs(Zok::NboAttrLog::MsgHeader(Zok::EntityId(1), 136, true, 0, 0, false));
   out << Zok::Connection::Out::TransactToken(1);
   out->currentPayloadSectionIs(1);
   for (char const* t : typeIds) out << Zok::TypeId(Zok::String8(t));
   out->currentPayloadSectionIs(3);
-  writeArgs(out);
+  writeArgs(out, entity);
   out->currentPayloadSectionIs(4);
   out << sa.entityId();
   out << Zok::Connection::Out::TransactToken(3);
 }
 
-// The record of a type without entity references: no expectation scope, no restart.
+// The record of a type without entity references: no expectation scope, no
+// restart; then the framework takes the adapter as serialized. An adapter
+// without an output or without an entity has no record to write.
 template <class SA, class Args, std::size_t N>
 void writeCreationRecord(SA& sa, std::array<char const*, N> const& typeIds, Args const& writeArgs) {
   Zok::Ptr<Zok::NboAttrLog::Out> out = sa.nboAttrLogOut();
-  writeCreationRecordOnce(sa, out, typeIds, writeArgs);
+  auto* entity = sa.zokRawNotifier();
+  if (!out || !entity) return;
+  writeCreationRecordOnce(sa, out, *entity, typeIds, writeArgs);
   sa.doThis();
 }
 
@@ -291,10 +311,12 @@ void writeCreationRecord(SA& sa, std::array<char const*, N> const& typeIds, Args
 template <class SA, class Args, std::size_t N>
 void writeRestartableCreationRecord(SA& sa, std::array<char const*, N> const& typeIds, Args const& writeArgs) {
   Zok::Ptr<Zok::NboAttrLog::Out> out = sa.nboAttrLogOut();
+  auto* entity = sa.zokRawNotifier();
+  if (!out || !entity) return;
   for (unsigned restarts = 0;; ++restarts) {
     try {
       Zok::Expect scope(48);
-      writeCreationRecordOnce(sa, out, typeIds, writeArgs);
+      writeCreationRecordOnce(sa, out, *entity, typeIds, writeArgs);
       break;
     } catch (Zok::AttrLogRecordException const&) {
       if (restarts == creationRecordRestarts) throw;

@@ -127,6 +127,10 @@ class StateAdapterFrame : public Base {
     this->zokMarkedForDeletionIs(marked);
   }
 
+  // Told by the forwarding notifiee that the entity is gone: forget it
+  // without touching its count.
+  void zokEntityGone() { this->zokNotifierClear(); }
+
   void syncModeIs(Zok::StreamAdapter::SyncMode mode) override {
     Base::syncModeIs(mode);
     zokCollectionSetUp();
@@ -235,6 +239,12 @@ class ForwarderFrame : public X::Notifiee {
   void onZeroReferences() override {
     if (sa_) sa_->Zok::Entity::ZokNboAttrLogSa::onZeroReferences();
     hasNotificationActiveIs(false);
+  }
+
+  // The entity is gone: this notifiee and its adapter forget it.
+  void zokNotifierGone() override {
+    X::Notifiee::zokNotifierGone();
+    if (sa_) sa_->zokEntityGone();
   }
 
   // Switching off happens while the mark is still clear, so it reaches the

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/AradManagedPhy.h"
-#include "attrlog/AttrLogHooks.h"
+#include "model/AttrLogHooks.h"
 #include "model/NotifieeSupport.h"
 #include "siblings/MdioUbex.h"
 #include "siblings/PhyConfig.h"

@@ -1,7 +1,7 @@
 // The SerDes tuning and status readings of one lane of a PHY, keyed by lane.
 #pragma once
 
-#include "attrlog/AttrLogHooks.h"
+#include "model/AttrLogHooks.h"
 #include "model/AradPhyLaneStatusReadings.h"
 #include "model/NotifieeSupport.h"
 #include "zok/Entity.h"

@@ -4,7 +4,7 @@
 
 #include "model/AradPhyLaneStatus.h"
 #include "model/CollectionSupport.h"
-#include "attrlog/AttrLogHooks.h"
+#include "model/AttrLogHooks.h"
 #include "model/NotifieeSupport.h"
 #include "siblings/Interface.h"
 #include "siblings/PhyEnums.h"

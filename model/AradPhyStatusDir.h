@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/AradPhyStatus.h"
-#include "attrlog/AttrLogHooks.h"
+#include "model/AttrLogHooks.h"
 #include "model/CollectionSupport.h"
 #include "model/NotifieeSupport.h"
 #include "zok/HashMap.h"

@@ -98,18 +98,69 @@ inline void notify(List const& list, Zok::AttributeId id, Call const& call) {
   if (list.members() != 0) notifyWalk<N, E>(list, id, call);
 }
 
+// A link of a circular, doubly linked intrusive list whose head is a link of
+// its own (the sentinel). A member leaves in constant time without knowing
+// its list, and an unlinked link points to itself.
+template <class N>
+class NamingLink {
+ public:
+  NamingLink() : prev_(this), next_(this), member_(nullptr) {}
+  NamingLink(NamingLink const&) = delete;
+  NamingLink& operator=(NamingLink const&) = delete;
+  ~NamingLink() { leave(); }
+
+  bool isEmpty() const { return next_ == this; }
+  NamingLink* next() const { return next_; }
+  N* member() const { return member_; }
+  void join(NamingLink& head, N* member) {
+    leave();
+    member_ = member;
+    prev_ = &head;
+    next_ = head.next_;
+    head.next_->prev_ = this;
+    head.next_ = this;
+  }
+  void leave() {
+    prev_->next_ = next_;
+    next_->prev_ = prev_;
+    prev_ = next_ = this;
+  }
+
+ private:
+  NamingLink* prev_;
+  NamingLink* next_;
+  N* member_;
+};
+
+// Sets a flag for the life of the scope, however the scope ends.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(FlagScope const&) = delete;
+  FlagScope& operator=(FlagScope const&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 // The notifiee list of a type based on Zok::Entity: intrusive, holding no
 // references; attribute-log adapters at the head (the newest first), every
-// other notifiee at the tail.
+// other notifiee at the tail. Beside it, every notifiee that names the entity
+// as notifier, in the list or not, so that the dying entity reaches them all.
 template <class N>
 class NotifieeList {
  public:
-  NotifieeList() {}
+  NotifieeList() : tellingZeroReferences_(false) {}
   NotifieeList(NotifieeList const&) = delete;
   NotifieeList& operator=(NotifieeList const&) = delete;
   // The notifiees outlive the entity: they must not keep a pointer to it.
   ~NotifieeList() {
-    for (auto it = list_.iterator(); it; ++it) it->zokNotifierClear();
+    while (!naming_.isEmpty()) {
+      NamingLink<N>* l = naming_.next();
+      l->leave();
+      l->member()->zokNotifierGone();
+    }
   }
 
   Zok::ListRaw<N> const& list() const { return list_; }
@@ -122,9 +173,15 @@ class NotifieeList {
     else list_.newTail(n);
   }
   void deleteNotifiee(N* n) const { list_.deleteMember(n); }
+  NamingLink<N>& namingHead() const { return naming_; }
+
+  // True while the drop to zero references is being told.
+  bool& tellingZeroReferences() const { return tellingZeroReferences_; }
 
  private:
   mutable Zok::ListRaw<N> list_;
+  mutable NamingLink<N> naming_;
+  mutable bool tellingZeroReferences_;
 };
 
 // The registration logic of the notifiees of an own-list entity type X whose
@@ -161,6 +218,8 @@ class OwnListNotifiee : public Zok::Entity::NotifieeConst {
     if (next == current) return;
     Zok::Ptr<X const> old(current);
     Zok::Entity::NotifieeConst::notifierIs(Zok::Ptr<Zok::PtrInterface const>(next));
+    if (next) naming_.join(next->zokNamingHead(), self());
+    else naming_.leave();
     if (isWeakReference()) {
       // A weak notifiee never holds its notifier alive.
       if (current) current->referencesInc(1);
@@ -178,15 +237,22 @@ class OwnListNotifiee : public Zok::Entity::NotifieeConst {
   // live notifier's list, also when it is marked for deletion, so that no
   // list keeps a destroyed member.
   void leaveNotifier() {
+    naming_.leave();
     X const* x = zokRawNotifier();
     if (!x) return;
     if (isWeakReference()) x->referencesInc(1);
     if (isRegisteredNotifiee()) x->deleteNotifiee(self());
   }
 
+ public:
+  // Told by the dying notifier in place of a release: forget it without
+  // touching its count.
+  virtual void zokNotifierGone() { zokNotifierClear(); }
+
  private:
   N* self() const { return static_cast<N*>(const_cast<OwnListNotifiee*>(this)); }
   N* lrNext_;
+  NamingLink<N> naming_;
 };
 
 }  // namespace detail
@@ -204,13 +270,17 @@ class OwnListNotifiee : public Zok::Entity::NotifieeConst {
   Zok::ListRaw<NotifieeConst> const& notifieeList() const { return notifiees_.list(); }          \
   void newNotifiee(NotifieeConst* n) const { notifiees_.newNotifiee(n); }                        \
   void deleteNotifiee(NotifieeConst* n) const { notifiees_.deleteNotifiee(n); }                  \
+  detail::NamingLink<NotifieeConst>& zokNamingHead() const { return notifiees_.namingHead(); }   \
   void isNondestructingIs(bool v) override {                                                     \
     if (isNondestructing() == v) return;                                                         \
     Zok::PtrInterface::isNondestructingIs(v);                                                    \
     notify(6, [](auto& n) { n.onIsNondestructing(); });                                          \
   }                                                                                              \
-  /* Tells the notifiees; nothing is stored. */                                                  \
+  /* Tells the notifiees; nothing is stored. A reference taken and dropped */                    \
+  /* while they hear of it does not start the telling again. */                                  \
   void zeroReferencesIs(bool) override {                                                         \
+    if (notifiees_.tellingZeroReferences()) return;                                              \
+    detail::FlagScope telling(notifiees_.tellingZeroReferences());                               \
     notify(5, [](auto& n) { n.onZeroReferences(); });                                            \
   }                                                                                              \
                                                                                                  \

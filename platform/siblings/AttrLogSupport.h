@@ -156,14 +156,11 @@ class AttrLogLink {
   }
 
   // Cuts the link before the adapter goes: a late change reaches nothing.
+  // An entity that died has already made both forget it.
   void detach(Sa& sa) {
-    // A registered notifiee that lost its notifier outlived the entity: the
-    // adapter's notifier is gone too and must not be touched.
-    bool entityGone = fwd_ && fwd_->isRegisteredNotifiee() && !fwd_->zokRawNotifier();
     if (fwd_) {
       fwd_->isRegisteredNotifieeIs(false);
-      // Out of the list, a weak notifiee holds nothing of its notifier, which
-      // a derived adapter may have left behind (and which may be gone).
+      // Out of the list, a weak notifiee holds nothing of its notifier.
       if (fwd_->isWeakReference()) fwd_->zokNotifierClear();
       else fwd_->notifierIs(nullptr);
       fwd_->zokReactorAdapterIs(nullptr);
@@ -171,10 +168,6 @@ class AttrLogLink {
     }
     Zok::PtrInterface const* n = sa.zokRawNotifier();
     if (!n) return;
-    if (entityGone) {
-      sa.zokNotifierClear();
-      return;
-    }
     if (!counts_) n->referencesInc(1);
     sa.Zok::PtrInterface::NotifieeConst::notifierIs(nullptr);
   }
@@ -400,6 +393,10 @@ Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> adapterDel(P& entity, Zok::Ptr<Zok::NboAt
   }                                                                                                                 \
   void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::zokDoZombieReactors(bool marked) {                              \
     Siblings::forwardingZombieIs(*this, marked);                                                                    \
+  }                                                                                                                 \
+  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::zokNotifierGone() {                                             \
+    P::Notifiee::zokNotifierGone();                                                                                 \
+    if (sa_) sa_->zokNotifierClear();                                                                               \
   }                                                                                                                 \
                                                                                                                     \
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> P::zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out)  \

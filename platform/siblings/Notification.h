@@ -32,17 +32,54 @@ struct ValueType<Bounded<Bits>> {
   static Zok::ZokType* get() { return Bounded<Bits>::_fwkType(); }
 };
 
+// A link of a circular, doubly linked intrusive list headed by a link of its
+// own; a member leaves in constant time, and an unlinked link points to itself.
+template <class N>
+class NamingLink {
+ public:
+  NamingLink() : prev_(this), next_(this), member_(nullptr) {}
+  NamingLink(NamingLink const&) = delete;
+  NamingLink& operator=(NamingLink const&) = delete;
+  ~NamingLink() { leave(); }
+  bool isEmpty() const { return next_ == this; }
+  NamingLink* next() const { return next_; }
+  N* member() const { return member_; }
+  void join(NamingLink& head, N* member) {
+    leave();
+    member_ = member;
+    prev_ = &head;
+    next_ = head.next_;
+    head.next_->prev_ = this;
+    head.next_ = this;
+  }
+  void leave() {
+    prev_->next_ = next_;
+    next_->prev_ = prev_;
+    prev_ = next_ = this;
+  }
+
+ private:
+  NamingLink* prev_;
+  NamingLink* next_;
+  N* member_;
+};
+
 // An intrusive list that holds no references; attribute-log adapters go to
-// the head (the newest first), every other notifiee to the tail. Members
-// still linked when the entity dies forget it.
+// the head (the newest first), every other notifiee to the tail. Beside it,
+// every notifiee that names the entity, listed or not: the dying entity
+// tells each of them that it is gone.
 template <class N>
 class NotifieeList {
  public:
-  NotifieeList() {}
+  NotifieeList() : tellingZeroReferences_(false) {}
   NotifieeList(NotifieeList const&) = delete;
   NotifieeList& operator=(NotifieeList const&) = delete;
   ~NotifieeList() {
-    for (auto it = list_.iterator(); it; ++it) it->zokNotifierClear();
+    while (!naming_.isEmpty()) {
+      NamingLink<N>* l = naming_.next();
+      l->leave();
+      l->member()->zokNotifierGone();
+    }
   }
   Zok::ListRaw<N> const& list() const { return list_; }
   void newNotifiee(N* n) const {
@@ -51,9 +88,14 @@ class NotifieeList {
     else list_.newTail(n);
   }
   void deleteNotifiee(N* n) const { list_.deleteMember(n); }
+  NamingLink<N>& namingHead() const { return naming_; }
+  // True while the drop to zero references is being told.
+  bool& tellingZeroReferences() const { return tellingZeroReferences_; }
 
  private:
   mutable Zok::ListRaw<N> list_;
+  mutable NamingLink<N> naming_;
+  mutable bool tellingZeroReferences_;
 };
 
 // Calls `call` on every notifiee of a snapshot of the list that is an N; a
@@ -103,6 +145,8 @@ class ListNotifiee : public Zok::Entity::NotifieeConst {
     if (next == current) return;
     Zok::Ptr<X const> old(current);
     Zok::Entity::NotifieeConst::notifierIs(Zok::Ptr<Zok::PtrInterface const>(next));
+    if (next) naming_.join(next->zokNamingHead(), self());
+    else naming_.leave();
     if (isWeakReference()) {
       if (current) current->referencesInc(1);
       if (next) next->referencesDec(1);
@@ -117,15 +161,22 @@ class ListNotifiee : public Zok::Entity::NotifieeConst {
   // Run by the destructor: leaves a live notifier's list and balances the
   // base's release of a weak notifier.
   void leaveNotifier() {
+    naming_.leave();
     X const* x = zokRawNotifier();
     if (!x) return;
     if (isWeakReference()) x->referencesInc(1);
     if (isRegisteredNotifiee()) x->deleteNotifiee(self());
   }
 
+ public:
+  // Told by the dying notifier in place of a release: forget it without
+  // touching its count.
+  virtual void zokNotifierGone() { zokNotifierClear(); }
+
  private:
   N* self() const { return static_cast<N*>(const_cast<ListNotifiee*>(this)); }
   N* lrNext_;
+  NamingLink<N> naming_;
 };
 
 }  // namespace Siblings
@@ -141,13 +192,22 @@ class ListNotifiee : public Zok::Entity::NotifieeConst {
   Zok::ListRaw<NotifieeConst> const& notifieeList() const { return notifiees_.list(); }           \
   void newNotifiee(NotifieeConst* n) const { notifiees_.newNotifiee(n); }                         \
   void deleteNotifiee(NotifieeConst* n) const { notifiees_.deleteNotifiee(n); }                   \
+  Siblings::NamingLink<NotifieeConst>& zokNamingHead() const { return notifiees_.namingHead(); }  \
   void isNondestructingIs(bool v) override {                                                      \
     if (isNondestructing() == v) return;                                                          \
     Zok::PtrInterface::isNondestructingIs(v);                                                     \
     notify(6, [](auto& n) { n.onIsNondestructing(); });                                           \
   }                                                                                               \
   void zeroReferencesIs(bool) override {                                                          \
-    notify(5, [](auto& n) { n.onZeroReferences(); });                                             \
+    if (notifiees_.tellingZeroReferences()) return;                                               \
+    notifiees_.tellingZeroReferences() = true;                                                    \
+    try {                                                                                         \
+      notify(5, [](auto& n) { n.onZeroReferences(); });                                           \
+    } catch (...) {                                                                               \
+      notifiees_.tellingZeroReferences() = false;                                                 \
+      throw;                                                                                      \
+    }                                                                                             \
+    notifiees_.tellingZeroReferences() = false;                                                   \
   }                                                                                               \
                                                                                                   \
  private:                                                                                         \

@@ -88,6 +88,8 @@ class PhyConfig::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_ : public PhyConfig::No
   void onOverrideEthIntfConfig() override;
 
   virtual void zokDoZombieReactors(bool marked);
+  // The entity is gone: this notifiee and its adapter forget it.
+  void zokNotifierGone() override;
 
  private:
   PhyConfig::ZokNboAttrLogSa* sa_;  // not counted: the adapter owns this notifiee

@@ -96,6 +96,8 @@ class PhyStatus::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_ : public PhyStatus::No
 #undef SIBLINGS_HANDLER
 
   virtual void zokDoZombieReactors(bool marked);
+  // The entity is gone: this notifiee and its adapter forget it.
+  void zokNotifierGone() override;
 
  private:
   PhyStatus::ZokNboAttrLogSa* sa_;  // not counted: the adapter owns this notifiee

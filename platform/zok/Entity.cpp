@@ -19,9 +19,14 @@ std::unordered_set<Entity const*>& liveEntities() {
 
 }  // namespace
 
-Entity::Entity(Name const& name) : name_(name), parent_(nullptr), parentAttrId_(0) { liveEntities().insert(this); }
+Entity::Entity(Name const& name) : name_(name), parent_(nullptr), parentAttrId_(0), numbered_(false) {
+  liveEntities().insert(this);
+}
 
-Entity::~Entity() { liveEntities().erase(this); }
+Entity::~Entity() {
+  liveEntities().erase(this);
+  if (numbered_) NboAttrLog::Out::zokEntityGone(this);
+}
 
 Entity* entityAtPath(String8 const& path) {
   for (Entity const* e : liveEntities())

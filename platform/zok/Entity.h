@@ -41,6 +41,9 @@ class Entity : public PtrInterface {
   // else one bound to it there, else (with `create`) a new one. The stand-in
   // knows one kind of id, so the last two flags change nothing.
   EntityId entityId(Ptr<NboAttrLog::Out const> const& out, bool create, bool unified, bool persistent) const;
+  // Set by an output that binds an id to the entity: the dying entity then
+  // drops its bindings.
+  void zokNumberedIs() const { numbered_ = true; }
 
   virtual Name name() const { return name_; }
   // The names from the root down to this entity, joined by '/'.
@@ -60,6 +63,7 @@ class Entity : public PtrInterface {
   Name name_;
   Entity* parent_;
   AttributeId parentAttrId_;
+  mutable bool numbered_;
 };
 
 class Entity::NotifieeConst : public PtrInterface::NotifieeConst {

@@ -25,6 +25,11 @@ std::uint64_t nextOutRange() {
   return ++range << 32;
 }
 
+std::vector<Out*>& liveOuts() {
+  static std::vector<Out*>* outs = new std::vector<Out*>;
+  return *outs;
+}
+
 }  // namespace
 
 MsgHeader::MsgHeader(EntityId const& entityId, AttributeId attrId, bool flag, unsigned width, int record, bool final)
@@ -41,9 +46,23 @@ Ptr<Out> Out::OutIs(unsigned capacity) {
 }
 
 Out::Out(unsigned capacity)
-    : Connection::Out(capacity), nextId_(nextOutRange() + 2), idsLeft_(~std::uint64_t(0)), temporaryIds_(false) {}
+    : Connection::Out(capacity), nextId_(nextOutRange() + 2), idsLeft_(~std::uint64_t(0)), temporaryIds_(false) {
+  liveOuts().push_back(this);
+}
 
-Out::~Out() {}
+Out::~Out() {
+  std::vector<Out*>& outs = liveOuts();
+  for (std::size_t i = 0; i < outs.size(); ++i) {
+    if (outs[i] != this) continue;
+    outs[i] = outs.back();
+    outs.pop_back();
+    break;
+  }
+}
+
+void Out::zokEntityGone(Entity const* e) {
+  for (Out* out : liveOuts()) out->ids_.erase(e);
+}
 
 void Out::nextHeaderIs(MsgHeader const& h) {
   messageBegin();
@@ -85,7 +104,7 @@ EntityId Out::entityIdFor(Entity const* e, bool create) {
   Ptr<Entity::ZokNboAttrLogSa const> sa = e->zokNboAttrLogSa(Ptr<Out const>(this));
   if (sa && !sa->entityId().isNull()) return sa->entityId();
   auto it = ids_.find(e);
-  if (it != ids_.end()) return it->second.second;
+  if (it != ids_.end()) return it->second;
   if (!create) return EntityId();
   EntityId id = newEntityId();
   entityIdIs(e, id);
@@ -94,7 +113,8 @@ EntityId Out::entityIdFor(Entity const* e, bool create) {
 
 void Out::entityIdIs(Entity const* e, EntityId const& id) {
   if (!e) return;
-  ids_[e] = std::make_pair(Ptr<Entity const>(e), id);
+  ids_[e] = id;
+  e->zokNumberedIs();
 }
 
 std::vector<Message> Out::pendingMessages() const { return decodeMessages(data(), committedBytes()); }
@@ -134,23 +154,32 @@ unsigned headerBytesOf(std::uint8_t kind) {
 }  // namespace
 
 bool In::messageReady() const {
+  if (isBroken()) throw RangeException("attribute-log connection broken: " + broken_);
   unsigned have = bufferedBytes();
   if (have == 0) return false;
   std::uint64_t at = readPosition();
-  unsigned header = headerBytesOf(byteAt(at));
+  std::uint8_t const kind = byteAt(at);
+  if (kind != attrMessageKind && kind != markerMessageKind) {
+    framingLost(format("attribute-log message of unknown kind 0x%02x", kind));
+  }
+  unsigned header = headerBytesOf(kind);
   if (have < header) return false;
   std::uint32_t len = 0;
   for (unsigned i = header - 4; i < header; ++i) len = (len << 8) | byteAt(at + i);
-  // A message that can never be whole is refused rather than waited for.
+  // A message that can never be whole cannot be skipped either: where the
+  // next one starts is not known.
   if (len > Out::maxAttrLogMessageSize()) {
-    throw RangeException(format("attribute-log message of %u value bytes; at most %u fit", len,
-                                Out::maxAttrLogMessageSize()));
+    framingLost(format("attribute-log message of %u value bytes; at most %u fit", len, Out::maxAttrLogMessageSize()));
   }
   if (header + len > capacity()) {
-    throw RangeException(format("attribute-log message of %u bytes does not fit an input of %u", header + len,
-                                capacity()));
+    framingLost(format("attribute-log message of %u bytes does not fit an input of %u", header + len, capacity()));
   }
   return have - header >= len;
+}
+
+void In::framingLost(String8 const& why) const {
+  broken_ = why;
+  throw RangeException("attribute-log connection broken: " + why);
 }
 
 Message In::nextMessageHeader() {

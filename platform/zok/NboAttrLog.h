@@ -136,7 +136,8 @@ class Out : public Connection::Out {
 
   // The entity id of an entity on this output: its state adapter's for this
   // output, else one bound here, else a new one (bound from then on) when
-  // `create`, else EntityId(0).
+  // `create`, else EntityId(0). A binding holds no count on the entity and
+  // ends when the entity dies, so no later entity inherits its id.
   EntityId entityIdFor(Entity const* e, bool create = true);
   void entityIdIs(Entity const* e, EntityId const& id);
   // An entity reference on the wire: 0 for none, else the entity's id here.
@@ -146,12 +147,15 @@ class Out : public Connection::Out {
   // The committed messages not yet flushed.
   std::vector<Message> pendingMessages() const;
 
+  // Drops the bindings of a dying entity on every output.
+  static void zokEntityGone(Entity const* e);
+
  private:
   Ptr<In> reverseLog_;
   std::uint64_t nextId_;
   std::uint64_t idsLeft_;
   bool temporaryIds_;
-  std::map<Entity const*, std::pair<Ptr<Entity const>, EntityId>> ids_;
+  std::map<Entity const*, EntityId> ids_;
 };
 
 class In : public Connection::In {
@@ -165,6 +169,8 @@ class In : public Connection::In {
 
   double nextSeconds() { return nextDouble(); }
   EntityId nextEntityId() { return EntityId(nextU64()); }
+  // Puts id in place of the entity id read at position pos.
+  void entityIdAtIs(std::uint64_t pos, EntityId const& id) { numberAtIs(pos, id.value(), 8); }
   TypeId nextTypeId() { return TypeId(nextString()); }
   Name nextName() { return Name(nextString()); }
   // The entity known under the id read (its reactor's entity in this input's
@@ -184,8 +190,14 @@ class In : public Connection::In {
   bool isPassive() const { return passive_; }
   void isPassiveIs(bool v) { passive_ = v; }
 
-  // Framing. messageReady() is true when a whole message is buffered.
+  // Framing. messageReady() is true when a whole message is buffered. A
+  // header that no whole message can follow (an unknown kind, a length over
+  // the largest message or over the ring) loses the framing for good: the
+  // input is then broken, reads no further message, and this and every
+  // later call raise the range error that says so.
   bool messageReady() const;
+  bool isBroken() const { return !broken_.isEmpty(); }
+  String8 const& brokenReason() const { return broken_; }
   // Reads a whole message, value included.
   Message nextMessage();
   // Reads a header and leaves the reader at the value.
@@ -197,7 +209,9 @@ class In : public Connection::In {
 
  private:
   Message nextMessageHeaderAt();
+  [[noreturn]] void framingLost(String8 const& why) const;
   bool passive_;
+  mutable String8 broken_;
   Demuxer* demuxer_;
 };
 

@@ -6,10 +6,15 @@
 // in the plain build too.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "model/AradPhyConfig.h"
 #include "model/AradPhyConfigDir.h"
+#include "model/AradPhyConfigPtrDir.h"
 #include "model/AradPhyLaneStatus.h"
 #include "model/AradPhyStatus.h"
 #include "model/AradPhyStatusDir.h"
+#include "model/AradPhyStatusPtrDir.h"
 #include "tests/model/Reactors.h"
 
 namespace {
@@ -147,6 +152,104 @@ TEST_F(Lifetime, ANotifieeDestroyedWhileMarkedForDeletionLeavesTheList) {
   EXPECT_EQ(0u, lane->notifiees());
   lane->txMainIs(1);
   EXPECT_EQ(1u, lane->references());
+}
+
+// A weak notifiee that names an entity as notifier without being in its
+// list: it unregistered, or it never registered. The entity dies first; the
+// notifiee then moves on and is destroyed, touching nothing of the dead one.
+template <class X>
+struct Unlisted : X::Notifiee {};
+
+template <class X>
+void checkUnlistedWeakNotifiees(std::function<Zok::Ptr<X>()> const& makeEntity) {
+  Zok::Ptr<Unlisted<X>> unregistered = make<Unlisted<X>>();
+  Zok::Ptr<Unlisted<X>> neverRegistered = make<Unlisted<X>>();
+  {
+    Zok::Ptr<X> entity = makeEntity();
+    attachWeak(*unregistered, entity);
+    unregistered->isRegisteredNotifieeIs(false);
+    neverRegistered->isWeakReferenceIs(true);
+    neverRegistered->notifierIs(entity);
+    EXPECT_EQ(0u, entity->notifiees());
+    EXPECT_EQ(1u, entity->references());
+  }
+  EXPECT_EQ(nullptr, unregistered->zokRawNotifier());
+  EXPECT_EQ(nullptr, neverRegistered->zokRawNotifier());
+  EXPECT_EQ(Zok::Name(), neverRegistered->name());
+  // Registering again without a notifier puts it in no list.
+  unregistered->isRegisteredNotifieeIs(true);
+  Zok::Ptr<X> next = makeEntity();
+  neverRegistered->notifierIs(next);
+  EXPECT_EQ(1u, next->references());
+  unregistered = nullptr;
+  neverRegistered = nullptr;
+  EXPECT_EQ(1u, next->references());
+}
+
+TEST_F(Lifetime, AnUnlistedWeakNotifieeForgetsAnEntityThatDies) {
+  {
+    SCOPED_TRACE("AradPhyLaneStatus");
+    checkUnlistedWeakNotifiees<AradPhyLaneStatus>([] { return AradPhyLaneStatus::AradPhyLaneStatusIs(3); });
+  }
+  {
+    SCOPED_TRACE("AradPhyConfig");
+    checkUnlistedWeakNotifiees<AradPhyConfig>(
+        [] { return AradPhyConfig::AradPhyConfigIs(name("c"), Zok::Ptr<MdioUbex::UbexDesc>(), "api", "1"); });
+  }
+  {
+    SCOPED_TRACE("AradPhyStatus");
+    checkUnlistedWeakNotifiees<AradPhyStatus>([] {
+      return AradPhyStatus::AradPhyStatusIs(name("s"), Hardware::Phy::mdioClause45, nullptr, nullptr);
+    });
+  }
+  {
+    SCOPED_TRACE("AradPhyConfigPtrDir");
+    checkUnlistedWeakNotifiees<AradPhyConfigPtrDir>([] { return AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name("p")); });
+  }
+}
+
+// Takes a reference to its entity while it hears that the entity has none.
+template <class X>
+struct ZeroReferenceGrabber : X::Notifiee {
+  int heard = 0;
+  void onZeroReferences() override {
+    ++heard;
+    if (heard > 5) return;  // a recursion stops here rather than in the stack
+    Zok::Ptr<X> keep = this->notifier();
+  }
+};
+
+template <class X>
+void checkZeroReferencesOnce(Zok::Ptr<X> entity) {
+  Zok::Ptr<ZeroReferenceGrabber<X>> r = make<ZeroReferenceGrabber<X>>();
+  entity->isNondestructingIs(true);
+  attachWeak(*r, entity);
+  X* raw = entity.ptr();
+  entity = nullptr;
+  EXPECT_EQ(1, r->heard);
+  EXPECT_EQ(0u, raw->references());
+  // A later drop to zero is a change of its own.
+  { Zok::Ptr<X> again(raw); }
+  EXPECT_EQ(2, r->heard);
+  Zok::Ptr<X> last(raw);
+  r = nullptr;
+  last->isNondestructingIs(false);
+}
+
+TEST_F(Lifetime, ZeroReferencesIsToldOncePerDropAlsoToAReactorThatTakesAReference) {
+  {
+    SCOPED_TRACE("AradPhyLaneStatus");
+    checkZeroReferencesOnce(Zok::Ptr<AradPhyLaneStatus>(AradPhyLaneStatus::AradPhyLaneStatusIs(1)));
+  }
+  {
+    SCOPED_TRACE("AradPhyConfigDir");
+    checkZeroReferencesOnce(Zok::Ptr<AradPhyConfigDir>(AradPhyConfigDir::AradPhyConfigDirIs(name("d"))));
+  }
+  {
+    SCOPED_TRACE("AradPhyConfig");
+    checkZeroReferencesOnce(Zok::Ptr<AradPhyConfig>(
+        AradPhyConfig::AradPhyConfigIs(name("c"), Zok::Ptr<MdioUbex::UbexDesc>(), "api", "1")));
+  }
 }
 
 }  // namespace

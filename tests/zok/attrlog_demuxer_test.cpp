@@ -425,8 +425,10 @@ TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideA
     EXPECT_EQ(static_cast<int>(c.reaction), static_cast<int>(dispatchOne(d.ptr(), &dispatched)));
     EXPECT_EQ(0u, d->in()->limits());
     if (d->dispatched() == 10) {
-      // Refused before it started: the reader stays at the message, which is
+      // Refused before it started: the framing is lost for good (or the
+      // message is not whole yet); the reader stays at the message, which is
       // refused again rather than skipped in part.
+      EXPECT_EQ(c.reaction == Reaction::rangeError, d->isBroken());
       EXPECT_EQ(start, d->in()->readPosition());
       EXPECT_EQ(static_cast<int>(c.reaction), static_cast<int>(dispatchOne(d.ptr(), &dispatched)));
       EXPECT_EQ(start, d->in()->readPosition());
@@ -447,6 +449,68 @@ TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideA
     EXPECT_EQ(4u, d->lastDispatched().consumed);
     EXPECT_EQ(0u, d->in()->bufferedBytes());
   }
+}
+
+TEST(DemuxerHostileInput, LostFramingBreaksTheConnectionForGoodAndSaysSo) {
+  registerCrateType();
+  struct Case {
+    char const* what;
+    Bytes bytes;
+    char const* reason;
+  };
+  std::vector<Case> const cases = {
+      {"an unknown kind", Wire().u8(7).raw(Bytes(30, 0)).bytes, "unknown kind 0x07"},
+      {"a length beyond the largest message", attrMessage(300, {0, 0, 0, 1}, 0x7fffffff), "2147483647 value bytes"},
+      {"a length beyond the ring", attrMessage(300, {0, 0, 0, 1}, 1000), "does not fit an input of 256"},
+  };
+  Bytes const good = attrMessage(301, {0, 0, 0, 2});
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ptr<Demuxer> d = Demuxer::DemuxerIs("broken", 256);
+    Ptr<CrateSa> sa = adapterOn(d, EntityId(target));
+    sa->apply = [](Ptr<In> const& in) { in->nextint(); };
+    d->in()->bytesIs(good.data(), static_cast<unsigned>(good.size()));
+    d->in()->bytesIs(c.bytes.data(), static_cast<unsigned>(c.bytes.size()));
+    d->in()->bytesIs(good.data(), static_cast<unsigned>(good.size()));
+    EXPECT_TRUE(d->dispatchOne());
+    EXPECT_FALSE(d->isBroken());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      try {
+        d->dispatchOne();
+        ADD_FAILURE() << "a message behind lost framing was dispatched";
+      } catch (RangeException const& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("attribute-log connection broken: ")) << e.what();
+        EXPECT_NE(std::string::npos, std::string(e.what()).find(c.reason)) << e.what();
+      }
+      EXPECT_TRUE(d->isBroken());
+      EXPECT_NE(std::string::npos, d->in()->brokenReason().str().find(c.reason));
+    }
+    EXPECT_EQ(1ul, d->dispatched());
+    EXPECT_EQ("301:4 applying ", sa->received);
+  }
+}
+
+TEST(DemuxerCreationRecord, NeverTakesOverALocalRegistration) {
+  registerCrateType();
+  Ptr<Demuxer> a = Demuxer::DemuxerIs("a");
+  Ptr<Demuxer> b = Demuxer::DemuxerIs("b");
+  Demuxer::connect(a.ptr(), b.ptr());
+  Ptr<CrateSa> local = adapterOn(b, EntityId(target));
+  creationRecord(a->out(), {crateTypeName}, EntityId(target), "intruder");
+  update(a->out(), EntityId(target), 300, 5);
+  a->out()->flush();
+  try {
+    b->dispatchOne();
+    ADD_FAILURE() << "a creation record took over a local registration";
+  } catch (InternalException const& e) {
+    EXPECT_EQ("creation record for entity id 9, which a local adapter is registered under", std::string(e.what()));
+  }
+  EXPECT_EQ(local.ptr(), b->rawReactor(EntityId(target)));
+  EXPECT_FALSE(b->replica(EntityId(target)));
+  // The update behind it still reaches the local adapter.
+  local->apply = [](Ptr<In> const& in) { in->nextint(); };
+  EXPECT_TRUE(b->dispatchOne());
+  EXPECT_EQ("300:4 applying ", local->received);
 }
 
 }  // namespace
