@@ -92,9 +92,14 @@ void LaneSa::doNotification(Zok::AttributeId id, void*) {
 }
 
 void LaneSa::doSerializeOrphan() {
-  detail::writeCreationRecord(
-      *this, std::array<char const*, 1>{"Corvane::AradPhyLaneStatus"},
-      [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyLaneStatus const& entity) { out << entity.lane(); });
+  detail::writeCreationRecord(*this, std::array<char const*, 1>{"Corvane::AradPhyLaneStatus"},
+                              [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyLaneStatus const& entity) {
+                                detail::writeConstructorArgs(out, entity);
+                              });
+}
+
+void detail::writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyLaneStatus const& e) {
+  out << e.lane();
 }
 
 LaneSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}

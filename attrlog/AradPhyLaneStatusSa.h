@@ -35,6 +35,8 @@ class AradPhyLaneStatus::ZokNboAttrLogSa
 };
 
 namespace detail {
+void writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyLaneStatus const& e);
+
 class LaneStatusDirtyBitSet0 : public DirtyBitWord {
  public:
   explicit LaneStatusDirtyBitSet0(unsigned v = 0) : DirtyBitWord(v) {}

@@ -170,6 +170,14 @@ std::uint8_t In::byteAt(std::uint64_t pos) const {
   return static_cast<std::uint8_t>(ring_[pos % ring_.size()]);
 }
 
+void In::numberAtIs(std::uint64_t pos, std::uint64_t v, unsigned n) {
+  std::uint64_t low = write_ > ring_.size() ? write_ - ring_.size() : 0;
+  if (n > 8 || pos < low || pos + n > write_) throwRangeException("no such bytes in the input to overwrite");
+  for (unsigned i = 0; i < n; ++i) {
+    ring_[(pos + i) % ring_.size()] = static_cast<char>((v >> (8 * (n - 1 - i))) & 0xff);
+  }
+}
+
 void In::limitPush(unsigned n) {
   std::uint64_t end = read_ + n;
   if (!limits_.empty() && limits_.back() < end) end = limits_.back();

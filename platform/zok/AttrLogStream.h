@@ -137,6 +137,10 @@ class In : public PtrInterface {
   void nextBytesTo(void* dst, unsigned n);
   // The byte at an absolute position that is held, without reading it.
   std::uint8_t byteAt(std::uint64_t pos) const;
+  // Overwrites the n bytes from absolute position pos (n at most 8) with the
+  // number v as the readers take it, wrapping round the ring as they do; the
+  // range error when any of the n bytes is not held.
+  void numberAtIs(std::uint64_t pos, std::uint64_t v, unsigned n);
 
   // Reading limits, innermost last: while one is in force nothing past it is read.
   void limitPush(unsigned n);

@@ -187,6 +187,8 @@ class In : public Connection::In {
 
   double nextSeconds() { return nextDouble(); }
   EntityId nextEntityId() { return EntityId(nextU64()); }
+  // Puts id in place of the entity id read at position pos.
+  void entityIdAtIs(std::uint64_t pos, EntityId const& id) { numberAtIs(pos, id.value(), 8); }
   TypeId nextTypeId() { return TypeId(nextString()); }
   Name nextName() { return Name(nextString()); }
   // The entity known under the id read (its reactor's entity in this input's

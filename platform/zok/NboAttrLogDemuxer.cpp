@@ -219,6 +219,12 @@ Entity* Demuxer::entity(EntityId const& id) const {
   return r == replicas_.end() ? nullptr : r->second.ptr();
 }
 
+std::vector<EntityId> Demuxer::replicaIds() const {
+  std::vector<EntityId> ids;
+  for (auto const& r : replicas_) ids.push_back(r.first);
+  return ids;
+}
+
 Ptr<Entity> Demuxer::replica(EntityId const& id) const {
   auto r = replicas_.find(id);
   return r == replicas_.end() ? Ptr<Entity>() : r->second;
@@ -291,6 +297,14 @@ bool Demuxer::dispatchOne() {
     if (h.transactionType > 2) throwRangeException(format("transaction marker of type %u", h.transactionType));
     sa->handleAttrTransaction(h.attrId, static_cast<StreamAdapter::AttrTransactionType>(h.transactionType),
                               h.transactionCount);
+    // The transaction's flow-in record ends with it: at its end marker once
+    // the adapter took it as handled, at an abort of its attribute.
+    Ptr<FlowIn> fi = flowIn(h.entityId);
+    if (fi && fi->aid() == h.attrId &&
+        ((h.transactionType == StreamAdapter::attrTransactionEnd_ && fi->handlingTransaction()) ||
+         h.transactionType == StreamAdapter::attrTransactionAbort_)) {
+      flowInDel(h.entityId);
+    }
     return true;
   }
   FlowInAttrAnchor flowIn(sa.ptr(), h.attrId);

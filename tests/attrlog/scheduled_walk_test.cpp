@@ -22,18 +22,8 @@ typedef AradPhyLaneStatus::ZokNboAttrLogSa LaneSa;
 typedef AradPhyStatus::ZokNboAttrLogSa StatusSa;
 typedef AradPhyConfig::ZokNboAttrLogSa ConfigSa;
 
-// What went out, one entry per message: the attribute id, or "begin 258",
-// "abort 258", "end 258" for a transaction marker.
-std::vector<std::string> trail(std::vector<Message> const& sent) {
-  static char const* const kinds[] = {"begin ", "abort ", "end "};
-  std::vector<std::string> t;
-  for (Message const& m : sent) {
-    t.push_back(m.isMarker() ? kinds[m.transactionType] + std::to_string(m.attrId) : std::to_string(m.attrId));
-  }
-  return t;
-}
-
-typedef std::vector<std::string> Trail;
+using testing_support::trail;
+using testing_support::Trail;
 
 Zok::Ptr<AradPhyStatus> newStatus(char const* name = "et1") {
   return AradPhyStatus::AradPhyStatusIs(Zok::Name(name), Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
