@@ -45,6 +45,11 @@ Scene::Scene()
 Scene::~Scene() {
   local->reactorDel(Zok::EntityId(configId));
   local->reactorDel(Zok::EntityId(statusId));
+  // A peer may make a replica nondestructing (attribute 6), and such an
+  // entity is never destroyed: the scene ends the replicas' lives itself.
+  for (Zok::EntityId const& id : peer->replicaIds()) {
+    if (Zok::Ptr<Zok::Entity> r = peer->replica(id)) r->isNondestructingIs(false);
+  }
 }
 
 void Scene::publish(Zok::Ptr<Zok::Entity> const& e, std::uint64_t id) {

@@ -219,6 +219,12 @@ Entity* Demuxer::entity(EntityId const& id) const {
   return r == replicas_.end() ? nullptr : r->second.ptr();
 }
 
+std::vector<EntityId> Demuxer::replicaIds() const {
+  std::vector<EntityId> ids;
+  for (auto const& r : replicas_) ids.push_back(r.first);
+  return ids;
+}
+
 Ptr<Entity> Demuxer::replica(EntityId const& id) const {
   auto r = replicas_.find(id);
   return r == replicas_.end() ? Ptr<Entity>() : r->second;

@@ -122,6 +122,7 @@ class Demuxer : public PtrInterface {
   void replicaFlagsIs(BitSet f) { replicaFlags_ = f; }
   // The entity a creation record made under an entity id.
   Ptr<Entity> replica(EntityId const& id) const;
+  std::vector<EntityId> replicaIds() const;
   // Framework decisions worth a look in tests.
   std::vector<std::string> const& log() const { return log_; }
 
