@@ -336,4 +336,34 @@ TEST(AttrLogReceiveFrame, ReferencesStringsAndChildrenLeaveTheChannelInModeOneAn
   demux->reactorDel(sa->entityId());
 }
 
+TEST(AttrLogReceiveFrame, IdsOutsideTheTablesGoToTheBaseHandlerUnread) {
+  ConfigReplica config;
+  for (Zok::AttributeId id : {269, 299, 385, 5}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ("", config.deliver(id, Wire().u32(1).bytes));
+  }
+  EXPECT_EQ(4u, config.replicaSa()->baseMessages());
+  StatusReplica status;
+  for (Zok::AttributeId id : {262, 346, 385, -388}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ("", status.deliver(id, Wire().u32(1).bytes));
+  }
+  EXPECT_EQ(4u, status.replicaSa()->baseMessages());
+  EXPECT_NE(std::string::npos, status.replicaSa()->frameworkCalls().back().find("doBaseZokNboAttrLogSaMsg -388 size 4 null"));
+}
+
+TEST(AttrLogReceiveFrame, ALaneInsertWithAnExplicitInputOnlyReSends) {
+  StatusReplica r;
+  r.resent();
+  EXPECT_EQ("", r.resend(387, Wire().u8(6).u64(950).bytes));
+  EXPECT_FALSE(r.replica->laneStatus(6));
+  EXPECT_EQ("", r.resend(-387, Wire().u8(6).bytes));
+  EXPECT_EQ("", r.resend(291, Wire().text("ten").u64(951).bytes));
+  EXPECT_FALSE(r.replica->tenGBaseTDebugState());
+  // The lane is absent here, so the adapter re-sends its deletion; so is the child.
+  std::vector<Zok::AttributeId> sent;
+  for (auto const& m : r.resent()) sent.push_back(m.attrId);
+  EXPECT_EQ((std::vector<Zok::AttributeId>{-387, -387, -291}), sent);
+}
+
 }  // namespace
