@@ -209,6 +209,7 @@ TEST(AttrLogReceiveFrame, EnvelopesResolveToTheFirstAcceptedCandidateOrGoToTheBa
       {"a child offset behind the key", 144, envelope(8, 6, {297}) + key, "child offset 6 behind", true, 2},
       {"a child offset past the message", 144, envelope(8, 90, {297}) + key, "child offset 90 in", true, 2},
       {"an entity id cut", 144, envelope(8, 0, {297}) + Wire().u32(0).u32(9).u32(1).bytes, "", true, 2},
+      {"the smallest int as a candidate", -144, envelope(8, 0, {-2147483647 - 1}), "", true, 3},
   };
   for (Row const& row : rows) {
     SCOPED_TRACE(row.what);
