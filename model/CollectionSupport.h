@@ -134,5 +134,11 @@ namespace detail {
                                                                  Zok::String8 const& given,
                                                                  Zok::String8 const& current);
 
+// Refuses a pointer-directory entry's new target with the range error when
+// it is null (`nullMessage`, the directory mutator's own) or of another name
+// than the current one: the entry would stay under a key it no longer has.
+__attribute__((visibility("hidden"))) void checkEntryTarget(Zok::Entity const& current, Zok::Entity const* target,
+                                                            char const* nullMessage, char const* collection);
+
 }  // namespace detail
 }  // namespace Corvane
