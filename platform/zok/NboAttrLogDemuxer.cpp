@@ -338,6 +338,9 @@ void Demuxer::creationRecord() {
   }
   PayloadSection ids = in_->nextPayloadSection();
   if (ids.number != 4) throwInternalException(format("creation record section %u where 4 belongs", ids.number));
+  if (ids.length != 8) {
+    throwRangeException(format("creation record: an entity id section of %u bytes; an entity id takes 8", ids.length));
+  }
   EntityId id = in_->nextEntityId();
   if (id.isNull() || id == EntityId(1)) {
     throwRangeException(format("creation record for entity id %u, which names no entity",

@@ -407,6 +407,10 @@ TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideA
       {"sections out of order", creation(types() + idSection(77) + args()), Reaction::internalError, nullptr, {}},
       {"a creation record without entity id", creation(types() + args() + idSection(0)), Reaction::rangeError,
        nullptr, {}},
+      {"an entity id section that claims 3 bytes", creation(types() + args() + section(4, Wire().u64(77).bytes, 3)),
+       Reaction::rangeError, nullptr, {}},
+      {"an entity id section that claims 20 bytes",
+       creation(types() + args() + section(4, Wire().u64(77).bytes, 20)), Reaction::rangeError, nullptr, {}},
   };
   Bytes const filler = Wire().u8(1).u64(1000).u32(5).u8(0).u8(1).u32(0).u32(1).u8(0).bytes;
   Bytes const sentinel = attrMessage(301, {0, 0, 0, 2});
@@ -424,6 +428,10 @@ TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideA
     bool dispatched = false;
     EXPECT_EQ(static_cast<int>(c.reaction), static_cast<int>(dispatchOne(d.ptr(), &dispatched)));
     EXPECT_EQ(0u, d->in()->limits());
+    // Refused input makes no replica.
+    if (c.reaction != Reaction::handled) {
+      EXPECT_FALSE(d->replica(EntityId(77)));
+    }
     if (d->dispatched() == 10) {
       // Refused before it started: the reader stays at the message, which is
       // refused again rather than skipped in part.
