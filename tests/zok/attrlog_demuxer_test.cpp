@@ -2,6 +2,7 @@
 // connected ends, creation records, and what it does with hostile input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -455,6 +456,31 @@ TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideA
     EXPECT_EQ(4u, d->lastDispatched().consumed);
     EXPECT_EQ(0u, d->in()->bufferedBytes());
   }
+}
+
+// A long-lived connection: every message leaves a trace in a log, and the
+// logs keep the newest traces only.
+TEST(DemuxerLogs, KeepTheNewestEntriesOnlyHoweverManyMessagesArrive) {
+  Ptr<Demuxer> d = Demuxer::DemuxerIs("long-lived");
+  Ptr<Entity::ZokNboAttrLogSa> sa = make<Entity::ZokNboAttrLogSa>(StreamAdapter::BitSet(), 1, d->out(), nullptr);
+  sa->doEntityIdIs(EntityId(target), d.ptr(), false);
+  Bytes const routed = attrMessage(300, {0, 0, 0, 1});
+  Bytes const unrouted = Wire().u8(1).u64(target + 1).u32(301).u8(1).u8(0).u32(0).u32(0).bytes;
+  long const messages = 20000;
+  std::size_t most = 0;
+  for (long i = 0; i < messages; ++i) {
+    d->in()->bytesIs(routed.data(), static_cast<unsigned>(routed.size()));
+    d->in()->bytesIs(unrouted.data(), static_cast<unsigned>(unrouted.size()));
+    ASSERT_EQ(2u, d->dispatch());
+    most = std::max({most, sa->frameworkCalls().size(), d->log().size()});
+  }
+  EXPECT_EQ(static_cast<unsigned>(messages), sa->baseMessages());
+  EXPECT_EQ(static_cast<unsigned long>(messages), d->unrouted());
+  EXPECT_LT(most, 2 * RecentLog<std::string>::kept());
+  EXPECT_LE(RecentLog<std::string>::kept(), sa->frameworkCalls().size());
+  EXPECT_EQ("doBaseZokNboAttrLogSaMsg 300 size 4 null", sa->frameworkCalls().back());
+  EXPECT_EQ("unrouted " + std::to_string(target + 1) + " 301", d->log().back());
+  d->reactorDel(EntityId(target));
 }
 
 }  // namespace
