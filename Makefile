@@ -14,7 +14,11 @@ CTEST := ctest
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all setup build example test native bench clean
+# The fuzz target: clang with its 32-bit libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES := clang libclang-rt-14-dev g++-multilib cmake googletest make
+FUZZ_SECONDS := 60
+
+.PHONY: all setup build example test native bench fuzz clean
 
 all: build
 
@@ -63,6 +67,16 @@ bench: build
 	  found=1; echo "== $$b"; "$$b" || exit 1; \
 	done; \
 	[ "$$found" = 1 ] || echo "No bench programs (bench/*.cpp) yet."
+
+# Runs the attribute-log fuzz target for FUZZ_SECONDS; what it finds new
+# stays in build/fuzz/corpus, the seeds in fuzz/corpus are only read.
+fuzz:
+	@$(MAKE) setup PACKAGES="$(FUZZ_PACKAGES)"
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCORVANE_NATIVE=OFF -DCORVANE_SANITIZE=ON -DCORVANE_FUZZ=ON
+	$(CMAKE) --build build/fuzz --target attrlog_fuzz -j$(NPROC)
+	mkdir -p build/fuzz/corpus
+	$(SAN_ENV) build/fuzz/bin/attrlog_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  build/fuzz/corpus fuzz/corpus
 
 clean:
 	rm -rf build

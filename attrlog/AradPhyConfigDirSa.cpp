@@ -2,6 +2,6 @@
 
 namespace Corvane {
 
-CORVANE_DIRECTORY_SA_DEFINE(AradPhyConfigDir, hConfigDirIsNondestructing)
+CORVANE_DIRECTORY_SA_DEFINE(AradPhyConfigDir, PhyConfig, phyConfig, Owning, hConfigDirIsNondestructing)
 
 }  // namespace Corvane

@@ -2,11 +2,12 @@
 // notifiee.
 #pragma once
 
+#include "attrlog/AradPhyConfigSa.h"
 #include "attrlog/DirectorySupport.h"
 #include "model/AradPhyConfigDir.h"
 
 namespace Corvane {
 
-CORVANE_DIRECTORY_SA(AradPhyConfigDir, PhyConfig)
+CORVANE_DIRECTORY_SA(AradPhyConfigDir, PhyConfig, phyConfig, Owning, hConfigDirPhyConfig)
 
 }  // namespace Corvane

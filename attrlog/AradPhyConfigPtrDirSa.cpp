@@ -2,6 +2,6 @@
 
 namespace Corvane {
 
-CORVANE_DIRECTORY_SA_DEFINE(AradPhyConfigPtrDir, hConfigPtrDirIsNondestructing)
+CORVANE_DIRECTORY_SA_DEFINE(AradPhyConfigPtrDir, PhyConfig, phyConfig, Pointer, hConfigPtrDirIsNondestructing)
 
 }  // namespace Corvane

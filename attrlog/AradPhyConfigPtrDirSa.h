@@ -7,6 +7,6 @@
 
 namespace Corvane {
 
-CORVANE_DIRECTORY_SA(AradPhyConfigPtrDir, PhyConfig)
+CORVANE_DIRECTORY_SA(AradPhyConfigPtrDir, PhyConfig, phyConfig, Pointer, hConfigPtrDirPhyConfig)
 
 }  // namespace Corvane

@@ -47,11 +47,15 @@ void ConfigSa::doSerializeOrphan() {
   detail::writeRestartableCreationRecord(
       *this, std::array<char const*, 2>{"Corvane::AradPhyConfig", "Hardware::Phy::PhyConfig"},
       [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyConfig const& entity) {
-        out << Zok::String8(entity.name());
-        out << detail::entityRef(out, entity.ubexDesc());
-        out << entity.api();
-        out << entity.minBlobVersion();
+        detail::writeConstructorArgs(out, entity);
       });
+}
+
+void detail::writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyConfig const& e) {
+  out << Zok::String8(e.name());
+  out << entityRef(out, e.ubexDesc());
+  out << e.api();
+  out << e.minBlobVersion();
 }
 
 namespace {

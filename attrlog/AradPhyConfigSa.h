@@ -36,6 +36,9 @@ class AradPhyConfig::ZokNboAttrLogSa
 };
 
 namespace detail {
+// The constructor arguments of a creation record or an insert message.
+void writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyConfig const& e);
+
 class ConfigDirtyBitSet1 : public DirtyBitWord {
  public:
   explicit ConfigDirtyBitSet1(unsigned v = 0) : DirtyBitWord(v) {}

@@ -2,6 +2,6 @@
 
 namespace Corvane {
 
-CORVANE_DIRECTORY_SA_DEFINE(AradPhyStatusDir, hStatusDirIsNondestructing)
+CORVANE_DIRECTORY_SA_DEFINE(AradPhyStatusDir, PhyStatus, phyStatus, Owning, hStatusDirIsNondestructing)
 
 }  // namespace Corvane

@@ -2,11 +2,12 @@
 // notifiee.
 #pragma once
 
+#include "attrlog/AradPhyStatusSa.h"
 #include "attrlog/DirectorySupport.h"
 #include "model/AradPhyStatusDir.h"
 
 namespace Corvane {
 
-CORVANE_DIRECTORY_SA(AradPhyStatusDir, PhyStatus)
+CORVANE_DIRECTORY_SA(AradPhyStatusDir, PhyStatus, phyStatus, Owning, hStatusDirPhyStatus)
 
 }  // namespace Corvane

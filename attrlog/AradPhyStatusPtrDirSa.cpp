@@ -2,6 +2,6 @@
 
 namespace Corvane {
 
-CORVANE_DIRECTORY_SA_DEFINE(AradPhyStatusPtrDir, hStatusPtrDirIsNondestructing)
+CORVANE_DIRECTORY_SA_DEFINE(AradPhyStatusPtrDir, PhyStatus, phyStatus, Pointer, hStatusPtrDirIsNondestructing)
 
 }  // namespace Corvane

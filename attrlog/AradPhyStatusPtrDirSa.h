@@ -7,6 +7,6 @@
 
 namespace Corvane {
 
-CORVANE_DIRECTORY_SA(AradPhyStatusPtrDir, PhyStatus)
+CORVANE_DIRECTORY_SA(AradPhyStatusPtrDir, PhyStatus, phyStatus, Pointer, hStatusPtrDirPhyStatus)
 
 }  // namespace Corvane

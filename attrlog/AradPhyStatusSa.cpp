@@ -21,8 +21,49 @@ void StatusSa::onPllRange() {
       [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsPllRangeDirtyIs(on); });
 }
 
-// The collection's insert and delete messages are not built yet.
-void StatusSa::onLaneStatus(unsigned char) {}
+void StatusSa::onLaneStatus(unsigned char lane) {
+  Zok::Ptr<AradPhyLaneStatus> e = zokRawNotifier()->laneStatus(lane);
+  zokHandleLaneStatusSerializeSing(lane, e);
+}
+
+void StatusSa::zokHandleLaneStatusSerializeSing(unsigned char lane, Zok::Ptr<AradPhyLaneStatus> const& e) {
+  detail::sendOwnedElement<detail::LaneStatusCollection>(*this, lane, e, zokResend_);
+}
+
+Zok::ValidPtr<AradPhyLaneStatus::ZokNboAttrLogSa> StatusSa::laneStatusNboAttrLogAdapterIs(
+    BitSet flags, Zok::Ptr<AradPhyLaneStatus> const& e, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const&,
+    Zok::PtrInterface* channel) {
+  return detail::elementAdapterIs<detail::LaneStatusCollection>(*this, flags, e, n, channel, zokResend_);
+}
+
+Zok::Ptr<AradPhyLaneStatus::ZokNboAttrLogSa const> StatusSa::laneStatusNboAttrLogAdapter(
+    Zok::Ptr<AradPhyLaneStatus const> const& e) const {
+  return Zok::Ptr<AradPhyLaneStatus::ZokNboAttrLogSa const>(const_cast<StatusSa*>(this)->laneStatusNboAttrLogAdapter(e));
+}
+
+Zok::Ptr<AradPhyLaneStatus::ZokNboAttrLogSa> StatusSa::laneStatusNboAttrLogAdapter(Zok::Ptr<AradPhyLaneStatus const> const&) {
+  return Zok::Ptr<AradPhyLaneStatus::ZokNboAttrLogSa>();
+}
+
+Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> StatusSa::laneStatusNboAttrLogAdapterDel(Zok::Ptr<AradPhyLaneStatus> const& e) {
+  return detail::elementAdapterDel(*this, e);
+}
+
+void StatusSa::handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, unsigned n) {
+  detail::transactionFlowIn(*this, aid, type);
+  if (aid == detail::LaneStatusCollection::id) detail::sweepOwning<detail::LaneStatusCollection>(*this, type);
+  BaseSa::handleAttrTransaction(aid, type, n);
+}
+
+void detail::laneStatusChildAttrLogIs(Zok::Ptr<Zok::PtrInterface> const& child,
+                                      Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
+  childAttrLog<StatusSa, AradPhyStatus, AradPhyLaneStatus>(child, out, &StatusSa::laneStatusNboAttrLogAdapterIs);
+}
+
+void StatusSa::zokInstantiateSerialize() {
+  BaseSa::zokInstantiateSerialize();
+  zokHandleLaneStatusSerializeColl();
+}
 
 void StatusSa::onLane() {
   detail::writeAttribute<unsigned char>(
@@ -49,8 +90,11 @@ void StatusSa::onAutonegEnabled() {
       [](StatusFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsAutonegEnabledDirtyIs(on); });
 }
 
-// Resending the lane collection is not built yet.
-bool StatusSa::zokHandleLaneStatusSerializeColl() { return true; }
+bool StatusSa::zokHandleLaneStatusSerializeColl() {
+  return detail::resendCollection<detail::LaneStatusCollection>(
+      *this, zokResend_,
+      [this](unsigned char lane, Zok::Ptr<AradPhyLaneStatus> const& e) { zokHandleLaneStatusSerializeSing(lane, e); });
+}
 
 std::array<detail::WalkStep<StatusSa>, 6> const& StatusSa::zokWalkSteps() {
   static std::array<detail::WalkStep<StatusSa>, 6> const steps = {
@@ -92,19 +136,27 @@ void StatusSa::doNotification(Zok::AttributeId id, void* key) {
   }
 }
 
-// The lanes' own adapters are dropped with the collection messages, which
-// are not built yet.
-void StatusSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) { StateAdapterFrame::doRemountSelf(out); }
+// The lanes' own adapters go with it.
+void StatusSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
+  StateAdapterFrame::doRemountSelf(out);
+  AradPhyStatus const& status = *zokRawNotifier();
+  for (unsigned char lane : detail::collectionKeys<detail::LaneStatusCollection>(status))
+    laneStatusNboAttrLogAdapterDel(status.laneStatus(lane));
+}
 
 void StatusSa::doSerializeOrphan() {
   detail::writeRestartableCreationRecord(
       *this, std::array<char const*, 2>{"Corvane::AradPhyStatus", "Hardware::Phy::PhyStatus"},
       [](Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyStatus const& entity) {
-        out << Zok::String8(entity.name());
-        out << static_cast<int>(entity.mdioClause());
-        out << detail::entityRef(out, entity.phyConfig());
-        out << detail::entityRef(out, entity.ethIntfStatus());
+        detail::writeConstructorArgs(out, entity);
       });
+}
+
+void detail::writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyStatus const& e) {
+  out << Zok::String8(e.name());
+  out << static_cast<int>(e.mdioClause());
+  out << entityRef(out, e.phyConfig());
+  out << entityRef(out, e.ethIntfStatus());
 }
 
 namespace {

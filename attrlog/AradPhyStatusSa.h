@@ -3,6 +3,8 @@
 // bits of the inherited attributes.
 #pragma once
 
+#include "attrlog/AradPhyLaneStatusSa.h"
+#include "attrlog/CollectionLog.h"
 #include "attrlog/ReceiveFrame.h"
 #include "attrlog/StateAdapterFrame.h"
 #include "model/AradPhyStatus.h"
@@ -31,6 +33,9 @@ class AradPhyStatus::ZokNboAttrLogSa
   void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
                                  unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) override;
   void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;
+  void handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type,
+                             unsigned n) override;
+  void zokInstantiateSerialize() override;
 
   virtual void onPllRange();
   virtual void onLaneStatus(unsigned char lane);
@@ -41,9 +46,25 @@ class AradPhyStatus::ZokNboAttrLogSa
 
   // The whole lane collection, from the flow-out's bookmark on.
   virtual bool zokHandleLaneStatusSerializeColl();
+  // One lane: its insert (through its adapter), or its delete when absent.
+  virtual void zokHandleLaneStatusSerializeSing(unsigned char lane, Zok::Ptr<AradPhyLaneStatus> const& e);
+
+  // The lanes' own adapters on this adapter's output.
+  Zok::ValidPtr<AradPhyLaneStatus::ZokNboAttrLogSa> laneStatusNboAttrLogAdapterIs(
+      BitSet flags, Zok::Ptr<AradPhyLaneStatus> const& e, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+      Zok::PtrInterface* channel);
+  Zok::Ptr<AradPhyLaneStatus::ZokNboAttrLogSa const> laneStatusNboAttrLogAdapter(
+      Zok::Ptr<AradPhyLaneStatus const> const& e) const;
+  Zok::Ptr<AradPhyLaneStatus::ZokNboAttrLogSa> laneStatusNboAttrLogAdapter(Zok::Ptr<AradPhyLaneStatus const> const& e);
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> laneStatusNboAttrLogAdapterDel(Zok::Ptr<AradPhyLaneStatus> const& e);
+
+ private:
+  detail::CollectionResend zokResend_;
 };
 
 namespace detail {
+void writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyStatus const& e);
+
 class StatusDirtyBitSet1 : public DirtyBitWord {
  public:
   explicit StatusDirtyBitSet1(unsigned v = 0) : DirtyBitWord(v) {}
@@ -91,5 +112,26 @@ class AradPhyStatus::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_
   CORVANE_FORWARD(ZokNboAttrLogSa, onDebugStateSnapshotTimestamp)
   CORVANE_FORWARD(ZokNboAttrLogSa, onAutonegEnabled)
 };
+
+namespace detail {
+// The lane collection on the attribute log.
+struct LaneStatusCollection {
+  typedef AradPhyStatus Owner;
+  typedef unsigned char Key;
+  typedef AradPhyLaneStatus Element;
+  typedef AradPhyLaneStatus::ZokNboAttrLogSa ElementSa;
+  static constexpr Zok::AttributeId id = 387;
+  static constexpr AttrHandle handle = hStatusLaneStatus;
+  // The insert is retried by its sender, adapter operation and all.
+  static constexpr bool scopedInsert = false;
+  static Zok::Ptr<Element> element(Owner const& o, Key k) { return o.laneStatus(k); }
+  static auto first(Owner const& o) { return o.laneStatusIteratorConst(); }
+  static auto at(Owner const& o, Key k) { return o.laneStatusIteratorConst(k); }
+  static unsigned version(Owner const& o) { return o.laneStatusVersion(); }
+  static void mark(AradPhyStatus::ZokNboAttrLogSa::FlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsLaneStatusDirtyIs(on); }
+  static void del(Owner& o, Key k) { o.laneStatusDel(k); }
+  static void writeArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Element const& e) { writeConstructorArgs(out, e); }
+};
+}  // namespace detail
 
 }  // namespace Corvane

@@ -142,9 +142,10 @@ inline Zok::ConnectDesc emptyConnectDesc() {
   return Zok::ConnectDesc(Zok::EntityUriPath(Zok::String8("")), Zok::EntityUriPath(Zok::String8("")));
 }
 
-// One update message: header, token 1, the value, token 3.
+// One update message: header, token 1, the value, token 3. The writers are
+// module-private, so that their calls bind inside the library.
 template <class Wire>
-void writeUpdate(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::EntityId const& entityId, Zok::AttributeId id,
+__attribute__((visibility("hidden"))) void writeUpdate(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::EntityId const& entityId, Zok::AttributeId id,
                  Wire const& value) {
   out->nextHeaderIs(
       Zok::NboAttrLog::MsgHeader(entityId, id, UpdateCode<Wire>::flag, UpdateCode<Wire>::width, 0, false));
@@ -153,11 +154,54 @@ void writeUpdate(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::EntityId const&
   out << Zok::Connection::Out::TransactToken(3);
 }
 
+// Asks the demultiplexer for a flow-out to defer a change of `id` into and
+// marks the change there (`mark(flowOut, true)`); returns that flow-out. A
+// change that can neither go out nor wait in a flow-out is not lost without
+// a word: the internal error.
+template <class SA, class Mark>
+auto deferToNewFlowOut(SA& sa, Zok::AttributeId id, Mark const& mark) {
+  Zok::Ptr<Zok::StreamAdapter> self(&sa);
+  if (Zok::NboAttrLog::Demuxer* demux = sa.streamDemuxer())
+    demux->createFlowOut(self, emptyConnectDesc(), false, noStartAttr);
+  auto fo = sa.flowOut();
+  if (!fo) Zok::throwInternalException(Zok::String8("no flow-out to defer a change of attribute ") +
+                                       Zok::String8(std::to_string(id)));
+  fo->attrIdIs(id);
+  mark(*fo, true);
+  return fo;
+}
+
+// Whether a change of `id` may be written now; otherwise it is left to the
+// scheduled walk in its dirty bit. With immediate transmission not allowed
+// the framework decides (a writer that may go on clears its bit when
+// `clearWhenPrepared`); else a short buffer or a forced scheduled log defers
+// it, except while the scheduled walk itself runs.
+template <class SA, class Mark>
+bool transmissionDecision(SA& sa, Zok::AttributeId id, bool isShort, bool clearWhenPrepared, Mark const& mark) {
+  if (!sa.allowsImmediateTransmission()) {
+    auto fo = sa.flowOut();
+    // Without a flow-out there is nothing to defer into: ask for one.
+    if (!fo) {
+      deferToNewFlowOut(sa, id, mark);
+      return false;
+    }
+    bool const now = sa.prepareImmediateTransmission(id, isShort);
+    if (!now) mark(*fo, true);
+    else if (clearWhenPrepared) mark(*fo, false);
+    return now;
+  }
+  if (!sa.isHandlingScheduledFlowOut() && (isShort || sa.forceScheduledAttrLog())) {
+    deferToNewFlowOut(sa, id, mark);
+    return false;
+  }
+  return true;
+}
+
 // The writer of one attribute `id` of the adapter `sa`. `get(entity)` gives
 // the value as Wire; `mark(flowOut, on)` sets or clears the attribute's dirty
 // bit in the adapter's flow-out.
 template <class Wire, class SA, class Get, class Mark>
-void writeAttribute(SA& sa, Zok::AttributeId id, AttrHandle handle, Get const& get, Mark const& mark) {
+__attribute__((visibility("hidden"))) void writeAttribute(SA& sa, Zok::AttributeId id, AttrHandle handle, Get const& get, Mark const& mark) {
   // An adapter that has lost its entity has nothing to send or to defer.
   auto* entity = sa.zokRawNotifier();
   if (!entity) return;
@@ -169,33 +213,7 @@ void writeAttribute(SA& sa, Zok::AttributeId id, AttrHandle handle, Get const& g
   Zok::Ptr<Zok::NboAttrLog::Out> out = sa.isOkToSerialize() ? sa.nboAttrLogOut() : Zok::Ptr<Zok::NboAttrLog::Out>();
   if (!out) return;
   if (sa.isReadOnly() && !sa.convertedToWritable(false)) sa.doThrowReadOnly(attrHandle(handle));
-  bool const isShort = !out->hasSufficientBuffer();
-  bool requestFlowOut = false;
-  if (!sa.allowsImmediateTransmission()) {
-    // Without a flow-out there is nothing to defer into: ask for one.
-    if (auto fo = sa.flowOut()) {
-      bool const now = sa.prepareImmediateTransmission(id, isShort);
-      mark(*fo, !now);
-      if (!now) return;
-    } else {
-      requestFlowOut = true;
-    }
-  } else if (!sa.isHandlingScheduledFlowOut() && (isShort || sa.forceScheduledAttrLog())) {
-    requestFlowOut = true;
-  }
-  if (requestFlowOut) {
-    Zok::Ptr<Zok::StreamAdapter> self(&sa);
-    if (Zok::NboAttrLog::Demuxer* demux = sa.streamDemuxer())
-      demux->createFlowOut(self, emptyConnectDesc(), false, noStartAttr);
-    auto fo = sa.flowOut();
-    // A change that can neither go out nor wait for a flow-out must not be
-    // lost without a word.
-    if (!fo) Zok::throwInternalException(Zok::String8("no flow-out to defer a change of attribute ") +
-                                         Zok::String8(std::to_string(id)));
-    fo->attrIdIs(id);
-    mark(*fo, true);
-    return;
-  }
+  if (!transmissionDecision(sa, id, !out->hasSufficientBuffer(), true, mark)) return;
   writeUpdate<Wire>(out, sa.entityId(), id, static_cast<Wire>(get(*entity)));
 }
 

@@ -1,10 +1,12 @@
 // What the state adapters of the four directories share: their frame
-// values, re-notification by id and creation record, and the classes
-// themselves, which differ only in the directory's and the element's names.
+// values, re-notification by id, creation record and collection messages,
+// and the classes themselves, which differ only in the directory's and the
+// element's names and in whether the directory owns its elements.
 // A directory has the framework attribute isNondestructing (6, bit 0) and its
 // collection (258, bit 1).
 #pragma once
 
+#include "attrlog/CollectionLog.h"
 #include "attrlog/StateAdapterFrame.h"
 
 namespace Corvane {
@@ -35,9 +37,10 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
 }  // namespace Corvane
 
 // The state adapter, flow-out and forwarding notifiee of the directory Dir
-// (in namespace Corvane) whose collection holds Element (PhyConfig or
-// PhyStatus).
-#define CORVANE_DIRECTORY_SA(Dir, Element)                                                                 \
+// (in namespace Corvane) whose collection `elt` holds AradElt (Elt is
+// PhyConfig or PhyStatus); Kind is Owning or Pointer; `collHandle` is the
+// cached handle of the collection.
+#define CORVANE_DIRECTORY_SA(Dir, Elt, elt, Kind, collHandle)                                                        \
   class Dir::ZokNboAttrLogSa                                                                                       \
       : public detail::StateAdapterFrame<Dir, Dir::ZokNboAttrLogSa, Zok::Entity::ZokNboAttrLogSa> {               \
    public:                                                                                                         \
@@ -49,7 +52,7 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     static std::array<detail::WalkStep<ZokNboAttrLogSa>, 2> const& zokWalkSteps() {                                \
       static std::array<detail::WalkStep<ZokNboAttrLogSa>, 2> const steps = {                                      \
           detail::scalarStep(&ZokNboAttrLogSa::onIsNondestructing),                                                \
-          detail::collectionStep(&ZokNboAttrLogSa::zokHandle##Element##SerializeColl)};                            \
+          detail::collectionStep(&ZokNboAttrLogSa::zokHandle##Elt##SerializeColl)};                            \
       return steps;                                                                                                \
     }                                                                                                              \
                                                                                                                    \
@@ -62,14 +65,21 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
                                                                                                                    \
     void doSerializeOrphan() override { detail::writeDirectoryRecord(*this, "Corvane::" #Dir); }                   \
     void doNotification(Zok::AttributeId id, void* key) override {                                                 \
-      detail::directoryNotification(*this, id, key, &ZokNboAttrLogSa::on##Element);                                \
+      detail::directoryNotification(*this, id, key, &ZokNboAttrLogSa::on##Elt);                                \
     }                                                                                                              \
+    void handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type,                 \
+                               unsigned n) override;                                                               \
+    void zokInstantiateSerialize() override;                                                                       \
+    void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;                                        \
                                                                                                                    \
     virtual void onIsNondestructing();                                                                             \
-    /* The collection's insert and delete messages, and the elements' own                                        \
-       adapters that an owning directory drops at a remount, are not built yet. */                                 \
-    virtual void on##Element(Zok::Name) {}                                                                         \
-    virtual bool zokHandle##Element##SerializeColl() { return true; }                                              \
+    virtual void on##Elt(Zok::Name name);                                                                      \
+    virtual bool zokHandle##Elt##SerializeColl();                                                              \
+    virtual void zokHandle##Elt##SerializeSing(Zok::Name name, Zok::Ptr<Corvane::Arad##Elt> const& e);     \
+    CORVANE_DIRECTORY_ELEMENT_ADAPTER_OPS_##Kind(Elt, elt)                                                          \
+                                                                                                                   \
+   private:                                                                                                        \
+    detail::CollectionResend zokResend_;                                                                           \
   };                                                                                                               \
                                                                                                                    \
   namespace detail {                                                                                               \
@@ -77,7 +87,7 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
    public:                                                                                                         \
     explicit Dir##DirtyBitSet0(unsigned v = 0) : DirtyBitWord(v) {}                                                \
     CORVANE_DIRTY_BIT(IsNondestructing, 0)                                                                         \
-    CORVANE_DIRTY_BIT(Element, 1)                                                                                  \
+    CORVANE_DIRTY_BIT(Elt, 1)                                                                                  \
   };                                                                                                               \
   }  /* namespace detail */                                                                                        \
                                                                                                                    \
@@ -99,17 +109,127 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     using ForwarderFrame::ForwarderFrame;                                                                          \
     ~ZokNboAttrLogSaAdapter_() override {}                                                                         \
     CORVANE_FORWARD(ZokNboAttrLogSa, onIsNondestructing)                                                           \
-    void on##Element(Zok::Name name) override {                                                                    \
-      if (auto* sa = zokRawReactorAdapter()) sa->ZokNboAttrLogSa::on##Element(name);                               \
+    void on##Elt(Zok::Name name) override {                                                                    \
+      if (auto* sa = zokRawReactorAdapter()) sa->ZokNboAttrLogSa::on##Elt(name);                               \
     }                                                                                                              \
-  };
+  };                                                                                                               \
+                                                                                                                   \
+  namespace detail {                                                                                               \
+  /* The directory's collection on the attribute log. */                                                          \
+  struct Dir##Collection {                                                                                         \
+    typedef Dir Owner;                                                                                             \
+    typedef Zok::Name Key;                                                                                         \
+    typedef Arad##Elt Element;                                                                                 \
+    typedef Arad##Elt::ZokNboAttrLogSa ElementSa;                                                              \
+    static constexpr Zok::AttributeId id = directoryCollectionId;                                                  \
+    static constexpr AttrHandle handle = collHandle;                                                                   \
+    static constexpr bool scopedInsert = true;                                                                     \
+    static Zok::Ptr<Element> element(Dir const& d, Key const& k) { return d.elt(k); }                          \
+    static auto first(Dir const& d) { return d.elt##IteratorConst(); }                                         \
+    static auto at(Dir const& d, Key const& k) { return d.elt##IteratorConst(k); }                             \
+    static unsigned version(Dir const& d) { return d.elt##Version(); }                                         \
+    static void mark(Dir::ZokNboAttrLogSa::FlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIs##Elt##DirtyIs(on); } \
+    static void del(Dir& d, Key const& k) { d.elt##Del(k); }                                                   \
+    CORVANE_DIRECTORY_TRAITS_##Kind(Elt)                                                                       \
+  };                                                                                                               \
+  }  /* namespace detail */
+
+// An owning directory's inserts carry the element's constructor arguments;
+// mark and sweep of a pointer directory needs the entry of a name.
+#define CORVANE_DIRECTORY_TRAITS_Owning(Elt)                                                                      \
+  static void writeArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Element const& e) {                            \
+    writeConstructorArgs(out, e);                                                                                  \
+  }
+#define CORVANE_DIRECTORY_TRAITS_Pointer(Elt)                                                                 \
+  static Zok::Ptr<Zok::PtrInterface> entry(Owner const& d, Key const& k) {                                         \
+    return Zok::Ptr<Zok::PtrInterface>(d.zok##Elt(k));                                                         \
+  }
+
+// The elt adapter operations of an owning directory; a pointer
+// directory holds references, not children, and has none.
+#define CORVANE_DIRECTORY_ELEMENT_ADAPTER_OPS_Pointer(Elt, elt)
+#define CORVANE_DIRECTORY_ELEMENT_ADAPTER_OPS_Owning(Elt, elt)                                                     \
+  Zok::ValidPtr<Arad##Elt::ZokNboAttrLogSa> elt##NboAttrLogAdapterIs(                                     \
+      BitSet flags, Zok::Ptr<Arad##Elt> const& e, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out,      \
+      Zok::PtrInterface* channel);                                                                               \
+  Zok::Ptr<Arad##Elt::ZokNboAttrLogSa const> elt##NboAttrLogAdapter(                                      \
+      Zok::Ptr<Arad##Elt const> const& e) const;                                                             \
+  Zok::Ptr<Arad##Elt::ZokNboAttrLogSa> elt##NboAttrLogAdapter(Zok::Ptr<Arad##Elt const> const& e);  \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> elt##NboAttrLogAdapterDel(Zok::Ptr<Arad##Elt> const& e);
 
 // Their definitions, with the directory's hooks; `handle` is the cached
 // handle of its isNondestructing.
-#define CORVANE_DIRECTORY_SA_DEFINE(Dir, handle)                                                                   \
+#define CORVANE_DIRECTORY_SA_DEFINE(Dir, Elt, elt, Kind, handle)                                                 \
   CORVANE_ATTRLOG_HOOKS_DEFINE(Dir, notifieeIterator)                                                              \
   void Dir::ZokNboAttrLogSa::onIsNondestructing() {                                                                \
     detail::writeAttribute<bool>(                                                                                  \
-        *this, 6, detail::handle, [](Dir const& e) { return e.isNondestructing(); },                               \
+        *this, 6, detail::handle, [](Dir const& e) { return e.isNondestructing(); },             \
         [](FlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIsIsNondestructingDirtyIs(on); });                      \
+  }                                                                                                                \
+  void Dir::ZokNboAttrLogSa::on##Elt(Zok::Name name) {                                                         \
+    Zok::Ptr<Arad##Elt> e = zokRawNotifier()->elt(name);                                                   \
+    zokHandle##Elt##SerializeSing(name, e);                                                                    \
+  }                                                                                                                \
+  bool Dir::ZokNboAttrLogSa::zokHandle##Elt##SerializeColl() {                                                 \
+    return detail::resendCollection<detail::Dir##Collection>(                                                      \
+        *this, zokResend_,                                                                                         \
+        [this](Zok::Name const& k, Zok::Ptr<Arad##Elt> const& e) { zokHandle##Elt##SerializeSing(k, e); }); \
+  }                                                                                                                \
+  void Dir::ZokNboAttrLogSa::handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, \
+                                                   unsigned n) {                                                   \
+    detail::transactionFlowIn(*this, aid, type);                                                                   \
+    if (aid == detail::directoryCollectionId) detail::sweep##Kind<detail::Dir##Collection>(*this, type);          \
+    Zok::Entity::ZokNboAttrLogSa::handleAttrTransaction(aid, type, n);                                             \
+  }                                                                                                                \
+  CORVANE_DIRECTORY_DEFINE_##Kind(Dir, Elt, elt)
+
+// An owning directory sends its elements' inserts through their adapters,
+// announces its elements on first serialization and drops their adapters
+// at a remount.
+#define CORVANE_DIRECTORY_DEFINE_Owning(Dir, Elt, elt)                                                    \
+  void Dir::ZokNboAttrLogSa::zokHandle##Elt##SerializeSing(Zok::Name name, Zok::Ptr<Arad##Elt> const& e) { \
+    detail::sendOwnedElement<detail::Dir##Collection>(*this, name, e, zokResend_);                                 \
+  }                                                                                                                \
+  Zok::ValidPtr<Arad##Elt::ZokNboAttrLogSa> Dir::ZokNboAttrLogSa::elt##NboAttrLogAdapterIs(               \
+      BitSet flags, Zok::Ptr<Arad##Elt> const& e, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const&,         \
+      Zok::PtrInterface* channel) {                                                                                \
+    return detail::elementAdapterIs<detail::Dir##Collection>(*this, flags, e, n, channel, zokResend_);             \
+  }                                                                                                                \
+  Zok::Ptr<Arad##Elt::ZokNboAttrLogSa const> Dir::ZokNboAttrLogSa::elt##NboAttrLogAdapter(                \
+      Zok::Ptr<Arad##Elt const> const& e) const {                                                              \
+    return Zok::Ptr<Arad##Elt::ZokNboAttrLogSa const>(const_cast<ZokNboAttrLogSa*>(this)->elt##NboAttrLogAdapter(e)); \
+  }                                                                                                                \
+  Zok::Ptr<Arad##Elt::ZokNboAttrLogSa> Dir::ZokNboAttrLogSa::elt##NboAttrLogAdapter(                      \
+      Zok::Ptr<Arad##Elt const> const&) {                                                                      \
+    return Zok::Ptr<Arad##Elt::ZokNboAttrLogSa>();                                                             \
+  }                                                                                                                \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> Dir::ZokNboAttrLogSa::elt##NboAttrLogAdapterDel(                     \
+      Zok::Ptr<Arad##Elt> const& e) {                                                                          \
+    return detail::elementAdapterDel(*this, e);                                                                    \
+  }                                                                                                                \
+  void detail::elt##ChildAttrLogIs(Zok::Ptr<Zok::PtrInterface> const& child,                                        \
+                                  Zok::Ptr<Zok::NboAttrLog::Out> const& out) {                                     \
+    childAttrLog<Dir::ZokNboAttrLogSa, Dir, Arad##Elt>(child, out,                                                 \
+                                                       &Dir::ZokNboAttrLogSa::elt##NboAttrLogAdapterIs);           \
+  }                                                                                                                \
+  void Dir::ZokNboAttrLogSa::zokInstantiateSerialize() {                                                           \
+    Zok::StreamAdapter::zokInstantiateSerialize();                                                                 \
+    zokHandle##Elt##SerializeColl();                                                                           \
+  }                                                                                                                \
+  void Dir::ZokNboAttrLogSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {                            \
+    StateAdapterFrame::doRemountSelf(out);                                                                         \
+    Dir const& d = *zokRawNotifier();                                                                              \
+    for (Zok::Name const& name : detail::collectionKeys<detail::Dir##Collection>(d))                               \
+      elt##NboAttrLogAdapterDel(d.elt(name));                                                              \
+  }
+
+// A pointer directory sends references; its entries go out only as changes
+// and in scheduled resends.
+#define CORVANE_DIRECTORY_DEFINE_Pointer(Dir, Elt, elt)                                                   \
+  void Dir::ZokNboAttrLogSa::zokHandle##Elt##SerializeSing(Zok::Name name, Zok::Ptr<Arad##Elt> const& e) { \
+    detail::sendReference<detail::Dir##Collection>(*this, name, e);                                                \
+  }                                                                                                                \
+  void Dir::ZokNboAttrLogSa::zokInstantiateSerialize() { Zok::StreamAdapter::zokInstantiateSerialize(); }          \
+  void Dir::ZokNboAttrLogSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {                            \
+    StateAdapterFrame::doRemountSelf(out);                                                                         \
   }

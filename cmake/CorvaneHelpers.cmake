@@ -32,8 +32,11 @@ function(corvane_shared_library target)
   target_include_directories(${target} PUBLIC
     "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/platform")
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
-  # Catch missing definitions at link time, not at dlopen time.
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # Catch missing definitions at link time, not at dlopen time. Not in the
+  # fuzz build: clang leaves the sanitizer runtimes to the executable.
+  if(NOT CORVANE_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # Settings common to every test executable (and the test support library).

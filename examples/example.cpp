@@ -1,11 +1,15 @@
 // A short tour of the module: its nine types bound to their names, what the
 // registration told the introspection registry, the enum's conversions, and
-// entities in their directories telling a reactor about their changes, and a
-// change leaving for a peer as an attribute-log message.
+// entities in their directories telling a reactor about their changes, a
+// change leaving for a peer as an attribute-log message, and replicas at the
+// other end of a connection kept in step with their sources.
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <string>
 
 #include "attrlog/AradPhyConfigSa.h"
+#include "attrlog/AradPhyStatusSa.h"
 #include "model/AradManagedPhy.h"
 #include "model/AradPhyConfig.h"
 #include "model/AradPhyConfigDir.h"
@@ -155,6 +159,64 @@ void showAttrLog() {
   end->reactorDel(sa->entityId());
 }
 
+// Moves what each end wrote to the other and applies it there.
+void pump(Zok::NboAttrLog::Demuxer* a, Zok::NboAttrLog::Demuxer* b) {
+  while (a->out()->flush() + b->out()->flush() + a->dispatch() + b->dispatch()) {
+  }
+}
+
+void showSide(char const* label, Zok::Ptr<AradPhyConfig> const& c, Zok::Ptr<AradPhyStatus> const& s) {
+  std::cout << "  " << label << ": " << c->fullName() << " managedPhy " << c->managedPhy() << ", model \""
+            << c->model() << "\", txAlwaysEnabledAt10g " << (c->txAlwaysEnabledAt10g() ? "true" : "false") << "\n"
+            << "  " << std::string(std::strlen(label), ' ') << "  " << s->fullName() << " pllRange " << s->pllRange()
+            << ", phyState " << stringValue(s->phyState()) << ", pcsBer " << s->pcsBer().value()
+            << ", anegDebugState " << (s->anegDebugState() ? s->anegDebugState()->name().string().str() : "none")
+            << ", phyConfig " << (s->phyConfig() ? s->phyConfig()->fullName().str() : "none") << "\n";
+}
+
+void showReplicas() {
+  std::cout << "Replicas across a connection:\n";
+  Zok::Ptr<Zok::NboAttrLog::Demuxer> here = Zok::NboAttrLog::Demuxer::DemuxerIs("here");
+  Zok::Ptr<Zok::NboAttrLog::Demuxer> there = Zok::NboAttrLog::Demuxer::DemuxerIs("there");
+  Zok::NboAttrLog::Demuxer::connect(here.ptr(), there.ptr());
+  Zok::Ptr<AradPhyConfig> config =
+      AradPhyConfig::AradPhyConfigIs(Zok::Name("et3"), Zok::Ptr<MdioUbex::UbexDesc>(), "bcm", "1.2");
+  Zok::Ptr<AradPhyStatus> status = AradPhyStatus::AradPhyStatusIs(Zok::Name("et3"), Hardware::Phy::mdioClause45,
+                                                                  config, Zok::Ptr<Interface::EthPhyIntfStatus>());
+  // Creation records: the configuration first, so that the status's
+  // reference to it names its replica at the other end.
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> configSa = here->stateAdapterIs(config, Zok::Entity::BitSet());
+  configSa->doSerializeOrphan();
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> statusSa = here->stateAdapterIs(status, Zok::Entity::BitSet());
+  statusSa->doSerializeOrphan();
+  pump(here.ptr(), there.ptr());
+  Zok::Ptr<AradPhyConfig> configReplica(dynamic_cast<AradPhyConfig*>(there->replica(configSa->entityId()).ptr()));
+  Zok::Ptr<AradPhyStatus> statusReplica(dynamic_cast<AradPhyStatus*>(there->replica(statusSa->entityId()).ptr()));
+  if (!configReplica || !statusReplica) {
+    std::cout << "  no replicas made\n";
+    return;
+  }
+  showSide("source ", config, status);
+  showSide("replica", configReplica, statusReplica);
+  std::cout << "  the status replica refers to the configuration's replica: "
+            << (statusReplica->phyConfig().ptr() == configReplica.ptr() ? "yes" : "no") << "\n";
+
+  config->managedPhyIs(bcm84848);
+  config->modelIs("BCM84848 rev B");
+  config->txAlwaysEnabledAt10gIs(true);
+  status->pllRangeIs(5);
+  status->phyStateIs(Hardware::Phy::PhyStatus::phyStateUp);
+  status->pcsBerIs(U22(1234));
+  status->anegDebugStateIs(Zok::Name("aneg0"));
+  unsigned long const before = there->dispatched();
+  pump(here.ptr(), there.ptr());
+  std::cout << "  after seven changes, " << there->dispatched() - before << " messages applied at the other end:\n";
+  showSide("source ", config, status);
+  showSide("replica", configReplica, statusReplica);
+  here->reactorDel(statusSa->entityId());
+  here->reactorDel(configSa->entityId());
+}
+
 }  // namespace
 
 int main() {
@@ -163,5 +225,6 @@ int main() {
   showEnum();
   showEntities();
   showAttrLog();
+  showReplicas();
   return 0;
 }

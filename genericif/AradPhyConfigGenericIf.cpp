@@ -38,7 +38,7 @@ AradPhyConfig::GenericIf_::~GenericIf_() {}
 
 Zok::ValidPtr<AradPhyConfig::GenericIf_::GenericIf_Adapter_> AradPhyConfig::GenericIf_::GenericIf_Adapter_::
     GenericIf_Adapter_Is(Zok::Ptr<AradPhyConfig> const& entity, Zok::Ptr<GenericIf_> const& reactor) {
-  return detail::createAdapter<GenericIf_Adapter_>(entity, reactor);
+  return detail::createSwitchedOn<GenericIf_Adapter_>(entity, reactor);
 }
 
 AradPhyConfig::GenericIf_::GenericIf_Adapter_::GenericIf_Adapter_(Zok::Ptr<AradPhyConfig> const& entity,

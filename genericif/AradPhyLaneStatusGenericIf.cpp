@@ -41,7 +41,7 @@ AradPhyLaneStatus::GenericIf_::~GenericIf_() {}
 Zok::ValidPtr<AradPhyLaneStatus::GenericIf_::GenericIf_Adapter_> AradPhyLaneStatus::GenericIf_::
     GenericIf_Adapter_::GenericIf_Adapter_Is(Zok::Ptr<AradPhyLaneStatus> const& entity,
                                              Zok::Ptr<GenericIf_> const& reactor) {
-  return detail::createAdapter<GenericIf_Adapter_>(entity, reactor);
+  return detail::createSwitchedOn<GenericIf_Adapter_>(entity, reactor);
 }
 
 AradPhyLaneStatus::GenericIf_::GenericIf_Adapter_::GenericIf_Adapter_(Zok::Ptr<AradPhyLaneStatus> const& entity,

@@ -54,7 +54,7 @@ AradPhyStatus::GenericIf_::~GenericIf_() {}
 
 Zok::ValidPtr<AradPhyStatus::GenericIf_::GenericIf_Adapter_> AradPhyStatus::GenericIf_::GenericIf_Adapter_::
     GenericIf_Adapter_Is(Zok::Ptr<AradPhyStatus> const& entity, Zok::Ptr<GenericIf_> const& reactor) {
-  return detail::createAdapter<GenericIf_Adapter_>(entity, reactor);
+  return detail::createSwitchedOn<GenericIf_Adapter_>(entity, reactor);
 }
 
 AradPhyStatus::GenericIf_::GenericIf_Adapter_::GenericIf_Adapter_(Zok::Ptr<AradPhyStatus> const& entity,

@@ -13,14 +13,18 @@ inline std::vector<Zok::AttributeId> const& directoryHandlerIds() {
   return ids;
 }
 
-// The generic constructor of a directory: one argument, its name.
+// The generic constructor of a directory: one argument, its name. The new
+// directory has no other owner, so its interface holds it.
 template <class Dir>
 Zok::Ptr<Zok::GenericIf> directoryFromArgs(Zok::Ptr<Zok::GenericIf const> const& args, char const* typeName,
                                            Zok::Ptr<Dir> (*factory)(Zok::Name)) {
   ArgReader r(args.ptr(), typeName);
   Zok::Name const name = r.required<Zok::Name>(Zok::Name::_fwkType(), "name");
   r.end();
-  return elementGenericIf(factory(name).ptr(), false);
+  Zok::Ptr<Dir> const dir = factory(name);
+  Zok::Ptr<typename Dir::GenericIf_> gi = Dir::GenericIf_::GenericIf_Is(dir, false);
+  gi->zokKeepEntityAlive();
+  return gi;
 }
 
 }  // namespace detail
@@ -78,7 +82,7 @@ Zok::Ptr<Zok::GenericIf> directoryFromArgs(Zok::Ptr<Zok::GenericIf const> const&
    public:                                                                                                      \
     static Zok::ValidPtr<GenericIf_Adapter_> GenericIf_Adapter_Is(Zok::Ptr<Dir> const& entity,                  \
                                                                   Zok::Ptr<GenericIf_> const& reactor) {        \
-      return detail::createAdapter<GenericIf_Adapter_>(entity, reactor);                                        \
+      return detail::createSwitchedOn<GenericIf_Adapter_>(entity, reactor);                                        \
     }                                                                                                           \
     GenericIf_Adapter_(Zok::Ptr<Dir> const& entity, Zok::Ptr<GenericIf_> const& reactor)                        \
         : GenericIfAdapter(entity, reactor) {}                                                                  \

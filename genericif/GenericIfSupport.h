@@ -137,19 +137,21 @@ class ArgReader {
   ArgReader(ArgReader const&) = delete;
   ArgReader& operator=(ArgReader const&) = delete;
 
+  // A null element counts as a missing required argument, and as a null
+  // optional reference.
   template <class T>
   T required(Zok::ZokType* type, char const* name) {
     if (!it_) Zok::GenericIf::throwTypeException(name);
-    T const v = *static_cast<T const*>(it_->ptrForType(Zok::Ptr<Zok::ZokType const>(type)));
+    T const v = heldValue<T>(it_.ptr(), type, name);
     ++it_;
     return v;
   }
   template <class E>
   Zok::Ptr<E> optional(Zok::ZokType* type) {
     if (!it_) return Zok::Ptr<E>();
-    E* e = static_cast<E*>(it_->ptrForType(Zok::Ptr<Zok::ZokType const>(type)));
+    Zok::GenericIf* g = it_.ptr();
     ++it_;
-    return Zok::Ptr<E>(e);
+    return Zok::Ptr<E>(g ? static_cast<E*>(g->ptrForType(Zok::Ptr<Zok::ZokType const>(type))) : nullptr);
   }
   void end() const {
     if (it_) Zok::GenericIf::throwUnknownArgException(owner_);
@@ -173,6 +175,49 @@ template <class E>
 Zok::Ptr<Zok::GenericIf> elementGenericIf(E* e, bool isConst) {
   return Zok::ZokType::genericIf(static_cast<Zok::PtrInterface*>(e), isConst);
 }
+
+// The creator of a generic interface or adapter T: the caller's pointer is its
+// only owner, and its notification is on.
+template <class T, class... Args>
+Zok::ValidPtr<T> createSwitchedOn(Args const&... args) {
+  Zok::Ptr<T> p(new T(args...));
+  p->referencesDec(1);
+  p->hasNotificationActiveIs(true);
+  return Zok::ValidPtr<T>(p);
+}
+
+// The generic value GI of value type V (the enum or the value type): a copy of
+// one value, with no entity and no adapter. Traits give V's type object and
+// the text of its type error.
+template <class GI, class V, class Traits>
+class ValueGenericIf : public Zok::GenericIf {
+ public:
+  static Zok::ValidPtr<GI> GenericIf_Is(V v, bool isConst) { return createSwitchedOn<GI>(v, isConst); }
+
+  void hasNotificationActiveIs(bool b) const override {
+    if (hasNotificationActive() != b) Zok::GenericIf::hasNotificationActiveIs(b);
+  }
+  Zok::ZokType* genericIfType() const override { return Traits::valueType(); }
+  // Only V's own type object: not even Zok::PtrInterface.
+  void* ptrForType(Zok::Ptr<Zok::ZokType const> const& type) const override {
+    if (type.ptr() != genericIfType()) throwTypeException(Traits::typeName());
+    return const_cast<V*>(&value_);
+  }
+  Zok::String8 strRep() const override { return valueToStrep(value_); }
+  void zokDoZombieReactors(bool marked) override {
+    if (zokMarkedForDeletion() != marked) zokMarkedForDeletionIs(marked);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIfClone() override { return GenericIf_Is(value_, isConst()); }
+  Zok::Ptr<Zok::GenericIf const> genericIfClone() const { return const_cast<ValueGenericIf*>(this)->genericIfClone(); }
+  virtual void valueIs(V v) { Traits::store(value_, v); }
+
+  V const& value() const { return value_; }
+
+ protected:
+  ValueGenericIf(V v, bool isConst) : Zok::GenericIf(isConst), value_(v) { isRegisteredNotifieeIs(true); }
+
+  V value_;
+};
 
 // The adapter of generic interface GI over entity type X: a weak, registered
 // notifiee of the entity that hands each change to its generic interface.
@@ -227,14 +272,6 @@ class GenericIfAdapter : public X::Notifiee {
   GI* reactor_;
 };
 
-// The creator of an adapter A: the caller's pointer is its only owner.
-template <class A, class E, class R>
-Zok::ValidPtr<A> createAdapter(E const& entity, R const& reactor) {
-  Zok::Ptr<A> p(new A(entity, reactor));
-  p->referencesDec(1);
-  p->hasNotificationActiveIs(true);
-  return Zok::ValidPtr<A>(p);
-}
 
 // The frame of the generic interface X::GenericIf_ (GI) over entity type X.
 // Traits give the type's name, its accepted types, its handler ids and its
@@ -246,10 +283,7 @@ class EntityGenericIf : public Zok::GenericIfEntity {
 
   // The creator of the concrete interface.
   static Zok::ValidPtr<GI> create(Zok::Ptr<X> const& entity, bool isConst) {
-    Zok::Ptr<GI> p(new GI(entity, isConst));
-    p->referencesDec(1);
-    p->hasNotificationActiveIs(true);
-    return Zok::ValidPtr<GI>(p);
+    return createSwitchedOn<GI>(entity, isConst);
   }
 
   Zok::ZokType* genericIfType() const override { return X::_fwkType(); }
@@ -307,6 +341,15 @@ class EntityGenericIf : public Zok::GenericIfEntity {
   }
   Zok::Ptr<Zok::GenericIf const> genericIfClone() const {
     return const_cast<EntityGenericIf*>(this)->genericIfClone();
+  }
+
+  // Makes the interface hold a count on its entity, for an entity that
+  // nothing else holds (one made from generic arguments).
+  void zokKeepEntityAlive() {
+    X* x = zokNotifierEntity();
+    if (!x || !isWeakReference()) return;
+    x->referencesInc(1);
+    isWeakReferenceIs(false);
   }
 
   // The deferred delivery: one id alone, every handler (-1), every handler

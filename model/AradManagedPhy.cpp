@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "genericif/AradManagedPhyGenericIf.h"
 #include "model/TypeSupport.h"
 #include "zok/Text.h"
 
@@ -45,6 +46,15 @@ class CORVANE_HIDDEN AradManagedPhy__Type : public Zok::ZokType {
   AradManagedPhy__Type()
       : Zok::ZokType(Zok::Name("AradManagedPhy"), nullptr, nullptr, ZokTypeFlags::zokEmpty()) {}
   ~AradManagedPhy__Type() override {}
+  using Zok::ZokType::genericIf;
+  // A null pointer gives unknown.
+  Zok::Ptr<Zok::GenericIf> genericIf(void const* value, bool isConst) const override {
+    return AradManagedPhy_GenericIf_::GenericIf_Is(value ? *static_cast<AradManagedPhy const*>(value) : unknown,
+                                                   isConst);
+  }
+  Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
+    return AradManagedPhy_GenericIf_::GenericIf_Is(Zok::strepToValue<AradManagedPhy>(text), isConst);
+  }
 };
 
 namespace {

@@ -16,6 +16,7 @@ namespace Corvane {
 class AradPhyConfigVersionConstants {
  public:
   class _Type;
+  class GenericIf_;
 
   AradPhyConfigVersionConstants() {}
   // Reads the value's text form, advancing it.

@@ -125,6 +125,13 @@ class CORVANE_HIDDEN AradPhyStatus::_Type : public Zok::ZokType {
     Zok::Ptr<Interface::EthPhyIntfStatus> const ethIntfStatus = in->nextEntity<Interface::EthPhyIntfStatus>();
     return AradPhyStatus::AradPhyStatusIs(name, mdioClause, phyConfig, ethIntfStatus);
   }
+  // The adapter of an element of the collection goes with the owner's on
+  // that output; other attributes are the base type's.
+  void childAttrLogIs(Zok::Ptr<Zok::ZokAttr const> const& attr, Zok::Ptr<Zok::PtrInterface> const& child,
+                      Zok::Ptr<Zok::NboAttrLog::Out> const& out) const override {
+    if (attr && attr->name() == Zok::Name("laneStatus")) detail::laneStatusChildAttrLogIs(child, out);
+    else if (baseType()) baseType()->childAttrLogIs(attr, child, out);
+  }
   Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
     return detail::genericIfFromText<AradPhyStatus::GenericIf_, AradPhyStatus>(text, isConst);
   }

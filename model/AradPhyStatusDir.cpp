@@ -99,8 +99,20 @@ class CORVANE_HIDDEN AradPhyStatusDir::_Type : public Zok::ZokType {
     Zok::Name const name(in->nextString());
     return AradPhyStatusDir::AradPhyStatusDirIs(name);
   }
+  // The adapter of an element of the collection goes with the owner's on
+  // that output; other attributes are the base type's.
+  void childAttrLogIs(Zok::Ptr<Zok::ZokAttr const> const& attr, Zok::Ptr<Zok::PtrInterface> const& child,
+                      Zok::Ptr<Zok::NboAttrLog::Out> const& out) const override {
+    if (attr && attr->name() == Zok::Name("phyStatus")) detail::phyStatusChildAttrLogIs(child, out);
+    else if (baseType()) baseType()->childAttrLogIs(attr, child, out);
+  }
   Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
     return detail::genericIfFromText<AradPhyStatusDir::GenericIf_, AradPhyStatusDir>(text, isConst);
+  }
+  using Zok::ZokType::genericIf;
+  // An interface made from arguments is never const.
+  Zok::Ptr<Zok::GenericIf> genericIf(Zok::GenericIf const* args, bool) const override {
+    return GenericIf_::genericIfFromArgs(Zok::Ptr<Zok::GenericIf const>(args));
   }
   Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
     return detail::genericIfOf<AradPhyStatusDir::GenericIf_, AradPhyStatusDir>(entity, isConst);

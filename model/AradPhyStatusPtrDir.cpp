@@ -104,6 +104,11 @@ class CORVANE_HIDDEN AradPhyStatusPtrDir::_Type : public Zok::ZokType {
   Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
     return detail::genericIfFromText<AradPhyStatusPtrDir::GenericIf_, AradPhyStatusPtrDir>(text, isConst);
   }
+  using Zok::ZokType::genericIf;
+  // An interface made from arguments is never const.
+  Zok::Ptr<Zok::GenericIf> genericIf(Zok::GenericIf const* args, bool) const override {
+    return GenericIf_::genericIfFromArgs(Zok::Ptr<Zok::GenericIf const>(args));
+  }
   Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
     return detail::genericIfOf<AradPhyStatusPtrDir::GenericIf_, AradPhyStatusPtrDir>(entity, isConst);
   }

@@ -21,3 +21,16 @@
   Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaIs(                                             \
       BitSet flags, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context) override; \
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaDel(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override;
+
+namespace Corvane {
+namespace detail {
+
+// The type objects' childAttrLogIs for their collection: the owner's
+// adapter on `out` makes the adapter of `child`, an element of its
+// collection, and announces it.
+__attribute__((visibility("hidden"))) void laneStatusChildAttrLogIs(Zok::Ptr<Zok::PtrInterface> const& child, Zok::Ptr<Zok::NboAttrLog::Out> const& out);
+__attribute__((visibility("hidden"))) void phyConfigChildAttrLogIs(Zok::Ptr<Zok::PtrInterface> const& child, Zok::Ptr<Zok::NboAttrLog::Out> const& out);
+__attribute__((visibility("hidden"))) void phyStatusChildAttrLogIs(Zok::Ptr<Zok::PtrInterface> const& child, Zok::Ptr<Zok::NboAttrLog::Out> const& out);
+
+}  // namespace detail
+}  // namespace Corvane

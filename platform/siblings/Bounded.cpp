@@ -2,6 +2,7 @@
 
 #include "zok/Exception.h"
 #include "zok/Text.h"
+#include "zok/GenericValue.h"
 #include "zok/ZokType.h"
 
 namespace Siblings {
@@ -20,7 +21,7 @@ template <unsigned Bits>
 Zok::ZokType* Bounded<Bits>::_fwkType() {
   static Zok::ZokType* const t = [] {
     Zok::String8 const name = Zok::format("U%u", Bits);
-    Zok::ZokType* type = new Zok::ZokType(Zok::Name(name), nullptr, nullptr, Zok::ZokType::ZokTypeFlags::zokEmpty());
+    Zok::ZokType* type = new Zok::GenericValueType<Bounded<Bits>>(Zok::Name(name));
     type->isNondestructingIs(true);
     Zok::ZokType::typeNodeIs(type, Zok::Name(name));
     return type;

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
+
+#include "zok/String8.h"
 
 namespace Zok {
 class ZokType;
@@ -37,6 +40,12 @@ class Bounded {
   }
   Value v_;
 };
+
+// The number, for generic values.
+template <unsigned Bits>
+Zok::String8 genericValueText(Bounded<Bits> const& v) {
+  return Zok::String8(std::to_string(v.value()));
+}
 
 typedef Bounded<1> U1;
 typedef Bounded<4> U4;

@@ -1,6 +1,28 @@
 #include "siblings/PhyConfig.h"
 
+#include "siblings/GenericIf.h"
 #include "zok/ZokAttr.h"
+
+namespace Siblings {
+
+template <>
+std::vector<GenericAttr<Hardware::Phy::PhyConfig>> const& EntityGenericIf<Hardware::Phy::PhyConfig>::attributes() {
+  typedef Hardware::Phy::PhyConfig X;
+#define SIBLINGS_GENERIC(id, name, Cap, kind, Type) \
+  {id, #name, &readAttr<X, Type, &X::name>, &writeAttr<X, Type, &X::name##Is>},
+  static std::vector<GenericAttr<X>> const table = [] {
+    std::vector<GenericAttr<X>> t = {SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_GENERIC)};
+    // Made by its key through its own creator: read only here.
+    t.push_back({SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID, "overrideEthIntfConfig",
+                 &readAttr<X, Zok::Ptr<Interface::EthPhyIntfConfig>, &X::overrideEthIntfConfig>, nullptr});
+    std::sort(t.begin(), t.end(), [](GenericAttr<X> const& a, GenericAttr<X> const& b) { return a.id < b.id; });
+    return t;
+  }();
+#undef SIBLINGS_GENERIC
+  return table;
+}
+
+}  // namespace Siblings
 
 namespace Hardware {
 namespace Phy {
@@ -56,7 +78,7 @@ Zok::String8 PhyConfig::attributeString(Zok::AttributeId id) const {
 
 Zok::ZokType* PhyConfig::_fwkType() {
   static Zok::ZokType* const t = [] {
-    Zok::ZokType* type = Siblings::newEntityType("PhyConfig", "Hardware::Phy::PhyConfig");
+    Zok::ZokType* type = Siblings::enterEntityType(new Siblings::GenericEntityType<PhyConfig>("PhyConfig"), "Hardware::Phy::PhyConfig");
     Siblings::attributeIs(type, "isNondestructing", Zok::Builtin<bool>::_fwkType(), 6);
 #define SIBLINGS_ATTR(id, name, Cap, kind, Type) \
   Siblings::attributeIs(type, #name, Siblings::ValueType<Type>::get(), id);

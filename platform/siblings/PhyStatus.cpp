@@ -1,6 +1,44 @@
 #include "siblings/PhyStatus.h"
 
+#include "siblings/GenericIf.h"
 #include "zok/ZokAttr.h"
+
+namespace Siblings {
+
+namespace {
+
+// A debug state: read as its entity, written as the name of a new one.
+template <Zok::Ptr<Hardware::Phy::TenGBaseTDebugState> (Hardware::Phy::PhyStatus::*Is)(Zok::Name const&)>
+void writeDebugState(Hardware::Phy::PhyStatus& x, Zok::GenericIf const* value, char const* name) {
+  (x.*Is)(GenericOf<Zok::Name>::held(value, name));
+}
+template <Zok::Ptr<Hardware::Phy::AutonegDebugState> (Hardware::Phy::PhyStatus::*Is)(Zok::Name const&)>
+void writeAnegDebugState(Hardware::Phy::PhyStatus& x, Zok::GenericIf const* value, char const* name) {
+  (x.*Is)(GenericOf<Zok::Name>::held(value, name));
+}
+
+}  // namespace
+
+template <>
+std::vector<GenericAttr<Hardware::Phy::PhyStatus>> const& EntityGenericIf<Hardware::Phy::PhyStatus>::attributes() {
+  typedef Hardware::Phy::PhyStatus X;
+  typedef X::PhyState PhyState;
+#define SIBLINGS_GENERIC(id, name, Cap, kind, Type) \
+  {id, #name, &readAttr<X, Type, &X::name>, &writeAttr<X, Type, &X::name##Is>},
+  static std::vector<GenericAttr<X>> const table = [] {
+    std::vector<GenericAttr<X>> t = {SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_GENERIC)};
+    t.push_back({291, "tenGBaseTDebugState", &readAttr<X, Zok::Ptr<Hardware::Phy::TenGBaseTDebugState>, &X::tenGBaseTDebugState>,
+                 &writeDebugState<&X::tenGBaseTDebugStateIs>});
+    t.push_back({329, "anegDebugState", &readAttr<X, Zok::Ptr<Hardware::Phy::AutonegDebugState>, &X::anegDebugState>,
+                 &writeAnegDebugState<&X::anegDebugStateIs>});
+    std::sort(t.begin(), t.end(), [](GenericAttr<X> const& a, GenericAttr<X> const& b) { return a.id < b.id; });
+    return t;
+  }();
+#undef SIBLINGS_GENERIC
+  return table;
+}
+
+}  // namespace Siblings
 
 namespace Hardware {
 namespace Phy {
@@ -76,7 +114,7 @@ Zok::String8 PhyStatus::attributeString(Zok::AttributeId id) const {
 
 Zok::ZokType* PhyStatus::_fwkType() {
   static Zok::ZokType* const t = [] {
-    Zok::ZokType* type = Siblings::newEntityType("PhyStatus", "Hardware::Phy::PhyStatus");
+    Zok::ZokType* type = Siblings::enterEntityType(new Siblings::GenericEntityType<PhyStatus>("PhyStatus"), "Hardware::Phy::PhyStatus");
     Siblings::attributeIs(type, "isNondestructing", Zok::Builtin<bool>::_fwkType(), 6);
 #define SIBLINGS_ATTR(id, name, Cap, kind, Type) \
   Siblings::attributeIs(type, #name, Siblings::ValueType<Type>::get(), id);

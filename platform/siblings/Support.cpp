@@ -1,13 +1,20 @@
 #include "siblings/Support.h"
 
+#include "siblings/GenericIf.h"
+
 #include "zok/Text.h"
 #include "zok/ZokAttr.h"
 
 namespace Siblings {
 
 Zok::ZokType* newEntityType(char const* shortName, char const* qualifiedName) {
+  return enterEntityType(
+      new Zok::ZokType(Zok::Name(shortName), nullptr, Zok::Entity::_fwkType(), Zok::ZokType::ZokTypeFlags::zokEmpty()),
+      qualifiedName);
+}
+
+Zok::ZokType* enterEntityType(Zok::ZokType* t, char const* qualifiedName) {
   Zok::ZokType* base = Zok::Entity::_fwkType();
-  Zok::ZokType* t = new Zok::ZokType(Zok::Name(shortName), nullptr, base, Zok::ZokType::ZokTypeFlags::zokEmpty());
   t->isNondestructingIs(true);
   Zok::ZokType::typeNodeIs(t, Zok::Name(qualifiedName));
   t->isEntityIs(true);
@@ -38,11 +45,31 @@ Zok::String8 enumString(EnumInfo const& info, int v) {
 }
 
 Zok::ZokType* newEnumType(EnumInfo const& info) {
-  Zok::ZokType* t = new Zok::ZokType(Zok::Name(info.shortName), nullptr, nullptr, Zok::ZokType::ZokTypeFlags::zokEmpty());
+  Zok::ZokType* t = new EnumType(info);
   t->isNondestructingIs(true);
   t->isEnumTypeIs(true);
   Zok::ZokType::typeNodeIs(t, Zok::Name(info.qualifiedName));
   return t;
+}
+
+EnumType::EnumType(EnumInfo const& info)
+    : Zok::ZokType(Zok::Name(info.shortName), nullptr, nullptr, ZokTypeFlags::zokEmpty()), info_(info) {}
+
+Zok::Ptr<Zok::GenericIf> EnumType::genericIf(void const* value, bool isConst) const {
+  int const v = value ? *static_cast<int const*>(value) : info_.enumerators[0].value;
+  return Zok::GenericValue<int>::GenericValueIs(const_cast<EnumType*>(this), v, isConst);
+}
+
+// The enumerator's name.
+Zok::Ptr<Zok::GenericIf> EnumType::genericIfFromStrep(Zok::String8 const& text, bool isConst) const {
+  Zok::String8 const name = Zok::strepToValue<Zok::String8>(text);
+  for (std::size_t i = 0; i < info_.count; ++i) {
+    if (name == Zok::String8(info_.enumerators[i].name)) {
+      int const v = info_.enumerators[i].value;
+      return genericIf(static_cast<void const*>(&v), isConst);
+    }
+  }
+  Zok::throwRangeException(info_.shortName);
 }
 
 }  // namespace Siblings

@@ -26,6 +26,8 @@ Zok::ValidPtr<T> created(T* p) {
 // qualified name and entered among the entity type's derived types. Callers
 // keep it in a function-local static, so it exists from first use on.
 Zok::ZokType* newEntityType(char const* shortName, char const* qualifiedName);
+// The same for a type object already made.
+Zok::ZokType* enterEntityType(Zok::ZokType* t, char const* qualifiedName);
 
 // Appends one attribute to a type's attribute queue.
 void attributeIs(Zok::ZokType* type, char const* name, Zok::ZokType* valueType, Zok::AttributeId id);

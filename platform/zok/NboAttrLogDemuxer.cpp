@@ -219,6 +219,12 @@ Entity* Demuxer::entity(EntityId const& id) const {
   return r == replicas_.end() ? nullptr : r->second.ptr();
 }
 
+std::vector<EntityId> Demuxer::replicaIds() const {
+  std::vector<EntityId> ids;
+  for (auto const& r : replicas_) ids.push_back(r.first);
+  return ids;
+}
+
 Ptr<Entity> Demuxer::replica(EntityId const& id) const {
   auto r = replicas_.find(id);
   return r == replicas_.end() ? Ptr<Entity>() : r->second;
@@ -291,6 +297,14 @@ bool Demuxer::dispatchOne() {
     if (h.transactionType > 2) throwRangeException(format("transaction marker of type %u", h.transactionType));
     sa->handleAttrTransaction(h.attrId, static_cast<StreamAdapter::AttrTransactionType>(h.transactionType),
                               h.transactionCount);
+    // The transaction's flow-in record ends with it: at its end marker once
+    // the adapter took it as handled, at an abort of its attribute.
+    Ptr<FlowIn> fi = flowIn(h.entityId);
+    if (fi && fi->aid() == h.attrId &&
+        ((h.transactionType == StreamAdapter::attrTransactionEnd_ && fi->handlingTransaction()) ||
+         h.transactionType == StreamAdapter::attrTransactionAbort_)) {
+      flowInDel(h.entityId);
+    }
     return true;
   }
   FlowInAttrAnchor flowIn(sa.ptr(), h.attrId);
@@ -347,6 +361,11 @@ void Demuxer::creationRecord() {
                                static_cast<unsigned>(id.value())));
   }
   if (!entity) throwInternalException(String8("type ") + type->qualifiedName().string() + " made no entity");
+  // A peer never takes over what this end registered itself.
+  if (rawReactor(id) && replicas_.find(id) == replicas_.end()) {
+    throwInternalException(format("creation record for entity id %llu, which a local adapter is registered under",
+                                  static_cast<unsigned long long>(id.value())));
+  }
   Ptr<Entity::ZokNboAttrLogSa> sa = entity->zokNboAttrLogSaIs(replicaFlags_, 1, out_, nullptr);
   sa->doEntityIdIs(id, this, true);
   replicas_[id] = entity;

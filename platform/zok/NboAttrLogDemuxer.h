@@ -112,6 +112,8 @@ class Demuxer : public PtrInterface {
   // Receiving. dispatchOne() handles one whole buffered message and leaves
   // the input behind it, however its handler ended; false when none is whole.
   bool dispatchOne();
+  // Framing lost on the input: the connection must be dropped and made anew.
+  bool isBroken() const { return in_->isBroken(); }
   unsigned dispatch();
   Dispatched const& lastDispatched() const { return last_; }
   unsigned long dispatched() const { return dispatched_; }
@@ -121,6 +123,7 @@ class Demuxer : public PtrInterface {
   void replicaFlagsIs(BitSet f) { replicaFlags_ = f; }
   // The entity a creation record made under an entity id.
   Ptr<Entity> replica(EntityId const& id) const;
+  std::vector<EntityId> replicaIds() const;
   // Framework decisions worth a look in tests, the newest (RecentLog).
   std::vector<std::string> const& log() const { return log_.entries(); }
 

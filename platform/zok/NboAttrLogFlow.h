@@ -147,6 +147,8 @@ class FlowIn : public PtrInterface {
   String8Iterator& zokPartialIs(AttributeId id, String8Iterator const& it);
   void zokPartialDel(AttributeId id) { partials_.erase(id); }
   unsigned partials() const { return static_cast<unsigned>(partials_.size()); }
+  // The attribute of one partial string held; 0 for none.
+  AttributeId zokAnyPartial() const { return partials_.empty() ? 0 : partials_.begin()->first; }
 
  private:
   EntityId entityId_;
@@ -176,12 +178,13 @@ void zokFlowInIteratorIs(Ptr<FlowIn> const& fi, AttributeId id, It const& it) {
   f->zokPartialIs(id, it);
   f->aidIs(id);
 }
-// Deletes the partial string of id and clears the record's attribute.
+// Deletes the partial string of id; the record's attribute becomes that of
+// a partial string still in it, or 0.
 template <class It = String8Iterator>
 void zokFlowInIteratorDel(Ptr<FlowIn> const& fi, AttributeId id) {
   FlowIn* f = zokCheckedFlowIn(fi.ptr());
   f->zokPartialDel(id);
-  f->aidIs(0);
+  f->aidIs(f->zokAnyPartial());
 }
 template <class It>
 bool zokIsAllReceived(It const& it) {

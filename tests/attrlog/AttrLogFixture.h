@@ -42,6 +42,27 @@ class AttrLogEnd {
   std::vector<Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>> attached_;
 };
 
+// What went out, one entry per message: the attribute id, or "begin 258",
+// "abort 258", "end 258" for a transaction marker.
+typedef std::vector<std::string> Trail;
+inline Trail trail(std::vector<Message> const& sent) {
+  static char const* const kinds[] = {"begin ", "abort ", "end "};
+  Trail t;
+  for (Message const& m : sent) {
+    t.push_back(m.isMarker() ? kinds[m.transactionType % 3] + std::to_string(m.attrId) : std::to_string(m.attrId));
+  }
+  return t;
+}
+
+// The messages of one entity id.
+inline std::vector<Message> of(Zok::EntityId const& id, std::vector<Message> const& sent) {
+  std::vector<Message> mine;
+  for (Message const& m : sent) {
+    if (m.entityId == id) mine.push_back(m);
+  }
+  return mine;
+}
+
 // The one message an action wrote.
 inline Message onlyMessage(std::vector<Message> const& sent) {
   EXPECT_EQ(1u, sent.size());

@@ -294,7 +294,14 @@ TEST(AttrLogFrame, ReNotificationById) {
   dirSa->doNotification(258, &name);
   dirSa->doNotification(-258, &name);
   dirSa->doNotification(999, nullptr);
-  EXPECT_EQ(6, testing_support::onlyMessage(end.sent()).attrId);
+  // The directory does not hold p1: both collection ids send its delete.
+  std::vector<testing_support::Message> const sent = end.sent();
+  ASSERT_EQ(3u, sent.size());
+  EXPECT_EQ(6, sent[0].attrId);
+  for (std::size_t i : {1u, 2u}) {
+    EXPECT_EQ(-258, sent[i].attrId);
+    EXPECT_EQ("p1", sent[i].valueIn()->nextString().str());
+  }
 }
 
 template <class SA, class E>

@@ -112,9 +112,16 @@ TEST(AttrLogBaseTypes, ReNotificationReachesOwnAndInheritedWriters) {
   end.sentDel();
   unsigned char lane = 3;
   for (Zok::AttributeId id : {262, 346, 385, 999}) sa->doNotification(id, nullptr);
+  EXPECT_TRUE(end.sent().empty());
+  // Lane 3 is absent: both collection ids send its delete.
   sa->doNotification(387, &lane);
   sa->doNotification(-387, &lane);
-  EXPECT_TRUE(end.sent().empty());
+  std::vector<testing_support::Message> const sent = end.sent();
+  ASSERT_EQ(2u, sent.size());
+  for (testing_support::Message const& m : sent) {
+    EXPECT_EQ(-387, m.attrId);
+    EXPECT_EQ(3, m.valueIn()->nextU8());
+  }
 }
 
 TEST(AttrLogBaseTypes, AWeakAdapterLeavesTheCountAsItFoundIt) {

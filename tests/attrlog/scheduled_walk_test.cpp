@@ -22,18 +22,8 @@ typedef AradPhyLaneStatus::ZokNboAttrLogSa LaneSa;
 typedef AradPhyStatus::ZokNboAttrLogSa StatusSa;
 typedef AradPhyConfig::ZokNboAttrLogSa ConfigSa;
 
-// What went out, one entry per message: the attribute id, or "begin 258",
-// "abort 258", "end 258" for a transaction marker.
-std::vector<std::string> trail(std::vector<Message> const& sent) {
-  static char const* const kinds[] = {"begin ", "abort ", "end "};
-  std::vector<std::string> t;
-  for (Message const& m : sent) {
-    t.push_back(m.isMarker() ? kinds[m.transactionType] + std::to_string(m.attrId) : std::to_string(m.attrId));
-  }
-  return t;
-}
-
-typedef std::vector<std::string> Trail;
+using testing_support::trail;
+using testing_support::Trail;
 
 Zok::Ptr<AradPhyStatus> newStatus(char const* name = "et1") {
   return AradPhyStatus::AradPhyStatusIs(Zok::Name(name), Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
@@ -213,9 +203,7 @@ TEST(AttrLogScheduledWalk, AFlowOutFromTheStartSendsTheWholeStateInIdOrder) {
   EXPECT_EQ(1u, end.demux()->runFlowOuts());
   std::vector<Message> const sent = end.sent();
   Trail expected = {"6"};
-  for (int id = 259; id <= 282; ++id) {
-    if (id != 262) expected.push_back(std::to_string(id));
-  }
+  for (int id = 259; id <= 282; ++id) expected.push_back(std::to_string(id));
   EXPECT_EQ(expected, trail(sent));
   EXPECT_EQ(-3, sent[1].valueIn()->nextint());
 }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "siblings/Interface.h"
+#include "siblings/MdioUbex.h"
+#include "siblings/PhyEnums.h"
 #include "support/CallLogView.h"
 #include "support/Counted.h"
 #include "zok/GenericIf.h"
@@ -67,6 +70,10 @@ inline long liveObjectsAfterTypes() {
   Zok::GenericIf::List::_fwkType();
   Zok::Entity::_fwkType();
   Zok::PtrInterface::_fwkType();
+  MdioUbex::UbexDesc::_fwkType();
+  Interface::EthPhyIntfStatus::_fwkType();
+  Hardware::Phy::_fwkType_MdioClause();
+  U22::_fwkType();
   return Zok::VFPtrInterface::liveObjects();
 }
 

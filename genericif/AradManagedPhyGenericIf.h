@@ -1,0 +1,29 @@
+// The generic value of the enum AradManagedPhy: a copy of one enumerator,
+// read through its one attribute "value" (id 1).
+#pragma once
+
+#include "genericif/GenericIfSupport.h"
+#include "model/AradManagedPhy.h"
+
+namespace Corvane {
+
+namespace detail {
+struct AradManagedPhyGenericIfTraits {
+  static Zok::ZokType* valueType() { return _fwkType_AradManagedPhy(); }
+  static char const* typeName() { return "AradManagedPhy"; }
+  static void store(AradManagedPhy& held, AradManagedPhy v) { held = v; }
+};
+}  // namespace detail
+
+class AradManagedPhy_GenericIf_
+    : public detail::ValueGenericIf<AradManagedPhy_GenericIf_, AradManagedPhy, detail::AradManagedPhyGenericIfTraits> {
+ public:
+  AradManagedPhy_GenericIf_(AradManagedPhy v, bool isConst);
+  ~AradManagedPhy_GenericIf_() override;
+
+  Zok::AttributeId attributeId(Zok::String8 const& name) const override;
+  Zok::Ptr<Zok::GenericIf> attributeOp(AttributeOp const& op, Zok::Ptr<Zok::GenericIf const> const& index,
+                                       Zok::Ptr<Zok::GenericIf> const& value) override;
+};
+
+}  // namespace Corvane
