@@ -142,9 +142,10 @@ inline Zok::ConnectDesc emptyConnectDesc() {
   return Zok::ConnectDesc(Zok::EntityUriPath(Zok::String8("")), Zok::EntityUriPath(Zok::String8("")));
 }
 
-// One update message: header, token 1, the value, token 3.
+// One update message: header, token 1, the value, token 3. The writers are
+// module-private, so that their calls bind inside the library.
 template <class Wire>
-void writeUpdate(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::EntityId const& entityId, Zok::AttributeId id,
+__attribute__((visibility("hidden"))) void writeUpdate(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::EntityId const& entityId, Zok::AttributeId id,
                  Wire const& value) {
   out->nextHeaderIs(
       Zok::NboAttrLog::MsgHeader(entityId, id, UpdateCode<Wire>::flag, UpdateCode<Wire>::width, 0, false));
@@ -200,7 +201,7 @@ bool transmissionDecision(SA& sa, Zok::AttributeId id, bool isShort, bool clearW
 // the value as Wire; `mark(flowOut, on)` sets or clears the attribute's dirty
 // bit in the adapter's flow-out.
 template <class Wire, class SA, class Get, class Mark>
-void writeAttribute(SA& sa, Zok::AttributeId id, AttrHandle handle, Get const& get, Mark const& mark) {
+__attribute__((visibility("hidden"))) void writeAttribute(SA& sa, Zok::AttributeId id, AttrHandle handle, Get const& get, Mark const& mark) {
   // An adapter that has lost its entity has nothing to send or to defer.
   auto* entity = sa.zokRawNotifier();
   if (!entity) return;

@@ -70,14 +70,12 @@ std::uint64_t wireBits(E v) {
   return wireBits(static_cast<int>(v));
 }
 
-inline std::uint8_t* putBe(std::uint8_t* p, std::uint64_t v, unsigned n) {
-  for (unsigned i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * (n - 1 - i)));
-  return p + n;
-}
-
 // An attribute whose setter frames the message the attribute log frames (the
-// same 23-byte header and big-endian value) and appends it with memcpy.
-// Out of line, as the module's mutators are.
+// same header: kind and flag, entity id and folded attribute id as
+// variable-length numbers, width, record code, two-byte value length; then
+// the big-endian value, with the log's own stores) and appends it with
+// memcpy. Out of line and opaque
+// to its caller, as the module's mutators are.
 template <class T, unsigned ValueBytes>
 struct PlainAttr {
   std::vector<std::uint8_t>* log;
@@ -85,22 +83,22 @@ struct PlainAttr {
   std::int32_t attrId;
   T value{};
 
-  __attribute__((noinline)) void valueIs(T v) {
+  __attribute__((noipa)) void valueIs(T v) {
     if (value == v) return;
     value = v;
-    std::uint8_t msg[23 + ValueBytes];
+    std::uint8_t msg[25 + ValueBytes];
     std::uint8_t* p = msg;
-    *p++ = 1;
-    p = putBe(p, entityId, 8);
-    p = putBe(p, static_cast<std::uint32_t>(attrId), 4);
-    *p++ = 1;  // flag
+    *p++ = 0x11;  // attribute message, flag true
+    p = Zok::Wire::putVar(p, entityId);
+    p = Zok::Wire::putVar(p, Zok::Wire::zigzag(attrId));
     *p++ = 0;  // width code
-    p = putBe(p, 0, 4);
-    p = putBe(p, ValueBytes, 4);
-    putBe(p, wireBits(v), ValueBytes);
+    *p++ = 0;  // record code
+    p = Zok::Wire::putBe(p, ValueBytes, 2);
+    p = Zok::Wire::putBe(p, wireBits(v), ValueBytes);
+    std::size_t const n = static_cast<std::size_t>(p - msg);
     std::size_t const at = log->size();
-    log->resize(at + sizeof msg);
-    std::memcpy(log->data() + at, msg, sizeof msg);
+    log->resize(at + n);
+    std::memcpy(log->data() + at, msg, n);
   }
 };
 
@@ -210,14 +208,13 @@ void benchMessageBytes() {
     unsigned long const before = out->messagesWritten();
     s.write();
     unsigned const total = out->committedBytes();
-    if (out->messagesWritten() != before + 1 || total < 23) {
+    std::vector<Zok::NboAttrLog::Message> const m = out->pendingMessages();
+    if (out->messagesWritten() != before + 1 || m.size() != 1) {
       std::printf("%-16s %-46s (%lu messages, %u bytes)\n", s.value, s.source, out->messagesWritten() - before,
                   total);
       continue;
     }
-    // The header ends with the value length.
-    std::uint8_t const* len = out->data() + 19;
-    unsigned const value = (unsigned(len[0]) << 24) | (unsigned(len[1]) << 16) | (unsigned(len[2]) << 8) | len[3];
+    unsigned const value = m[0].valueSize;
     std::printf("%-16s %-46s %6u %6u %6u\n", s.value, s.source, total - value, value, total);
   }
 }

@@ -10,10 +10,6 @@ namespace Zok {
 
 namespace {
 
-// The largest payload one message may carry; the input rings are sized so
-// that a message of this size always fits.
-constexpr unsigned maxPayloadBytes = 32768;
-constexpr std::size_t none = static_cast<std::size_t>(-1);
 
 }  // namespace
 
@@ -114,6 +110,33 @@ double In::nextDouble() {
   return d;
 }
 
+// At most maxBytes bytes, the last of them no more than lastMax.
+std::uint64_t In::nextVar(unsigned maxBytes, std::uint8_t lastMax) {
+  std::uint64_t const start = read_;
+  std::uint64_t v = 0;
+  for (unsigned n = 1, shift = 0;; ++n, shift += 7) {
+    if (readableBytes() == 0) {
+      read_ = start;
+      need(1);
+    }
+    std::uint8_t const b = static_cast<std::uint8_t>(be(1));
+    if (n == maxBytes && b > lastMax) {
+      read_ = start;
+      throw RangeException(format("attribute-log input: variable-length number of more than %u bytes", maxBytes));
+    }
+    v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+    if (!(b & 0x80)) return v;
+  }
+}
+
+std::uint64_t In::nextVarU64() { return nextVar(10, 1); }
+std::uint32_t In::nextVarU32() { return static_cast<std::uint32_t>(nextVar(5, 0x0f)); }
+
+std::int32_t In::nextVarInt() {
+  std::uint32_t u = nextVarU32();
+  return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1)));
+}
+
 String8 In::nextString() {
   std::uint64_t start = read_;
   std::uint32_t n = nextU32();
@@ -171,7 +194,8 @@ void In::limitPop() {
 namespace Connection {
 
 Out::Out(unsigned capacity)
-    : capacity_(capacity),
+    : used_(0),
+      capacity_(capacity),
       committed_(0),
       pieceBytes_(1024),
       state_(State::idle),
@@ -186,42 +210,42 @@ Out::Out(unsigned capacity)
       fault_(Fault::attrLogRecord),
       faultSkip_(0),
       faultCountdown_(0),
-      faultTimes_(0) {}
+      faultTimes_(0) {
+  buf_.resize(256);
+}
 
 Out::~Out() {}
-
-unsigned Out::writableBytes() const {
-  return buf_.size() < capacity_ ? capacity_ - static_cast<unsigned>(buf_.size()) : 0;
-}
 
 std::vector<std::uint8_t> Out::committed() const {
   return std::vector<std::uint8_t>(buf_.begin(), buf_.begin() + committed_);
 }
 
-void Out::committedDel() {
-  buf_.erase(buf_.begin(), buf_.begin() + committed_);
-  if (state_ != State::idle) {
-    msgStart_ -= committed_;
-    lenPos_ -= committed_;
-    payloadStart_ -= committed_;
-    if (sectionLenPos_ != none) sectionLenPos_ -= committed_;
-  }
-  committed_ = 0;
+void Out::grow(std::size_t n) {
+  std::size_t size = buf_.size() ? buf_.size() : 256;
+  while (size < n) size *= 2;
+  buf_.resize(size);
 }
+
+// Drops the first n bytes, all committed; an open message moves with the rest.
+void Out::dropFront(std::size_t n) {
+  std::memmove(buf_.data(), buf_.data() + n, used_ - n);
+  used_ -= n;
+  if (state_ != State::idle) {
+    msgStart_ -= n;
+    lenPos_ -= n;
+    payloadStart_ -= n;
+    if (sectionLenPos_ != none) sectionLenPos_ -= n;
+  }
+  committed_ -= static_cast<unsigned>(n);
+}
+
+void Out::committedDel() { dropFront(committed_); }
 
 unsigned Out::flush() {
   if (!peer_ || committed_ == 0) return 0;
   unsigned moved = peer_->bytesIs(buf_.data(), committed_);
   if (moved == 0) return 0;
-  unsigned keep = committed_ - moved;
-  buf_.erase(buf_.begin(), buf_.begin() + moved);
-  if (state_ != State::idle) {
-    msgStart_ -= moved;
-    lenPos_ -= moved;
-    payloadStart_ -= moved;
-    if (sectionLenPos_ != none) sectionLenPos_ -= moved;
-  }
-  committed_ = keep;
+  dropFront(moved);
   return moved;
 }
 
@@ -237,8 +261,7 @@ void Out::faultIs(Fault f, unsigned skip, unsigned times) {
   faultTimes_ = times;
 }
 
-void Out::step() {
-  if (faultTimes_ == 0) return;
+void Out::stepFault() {
   if (faultCountdown_ > 0) {
     --faultCountdown_;
     return;
@@ -249,69 +272,36 @@ void Out::step() {
   throw AttrLogRecordException("attribute-log record interrupted");
 }
 
-void Out::put(std::uint64_t v, unsigned n) {
-  for (unsigned i = n; i > 0; --i) buf_.push_back(static_cast<std::uint8_t>(v >> (8 * (i - 1))));
-}
-
-void Out::patch32(std::size_t at, std::uint32_t v) {
-  for (unsigned i = 0; i < 4; ++i) buf_[at + i] = static_cast<std::uint8_t>(v >> (8 * (3 - i)));
-}
+void Out::outsidePayload() { throwInternalException("value written outside a message payload"); }
 
 void Out::abandon() {
-  buf_.resize(msgStart_);
+  used_ = msgStart_;
   state_ = State::idle;
   sectionLenPos_ = none;
   ++abandoned_;
 }
 
-void Out::messageBegin() {
-  step();
-  if (state_ != State::idle) abandon();
-  msgStart_ = buf_.size();
-  state_ = State::header;
-}
-
-void Out::headerEnd() { lenPos_ = buf_.size() - 4; }
-
-void Out::bodilessEnd() {
-  lenPos_ = buf_.size() - 4;
-  commit();
-}
-
-void Out::commit() {
-  committed_ = static_cast<unsigned>(buf_.size());
-  state_ = State::idle;
-  sectionLenPos_ = none;
-  ++messagesWritten_;
-  if (budget_ > 0) --budget_;
-}
-
 void Out::sectionEnd() {
   if (sectionLenPos_ == none) return;
-  patch32(sectionLenPos_, static_cast<std::uint32_t>(buf_.size() - sectionLenPos_ - 4));
+  Wire::putBe(buf_.data() + sectionLenPos_, used_ - sectionLenPos_ - 4, 4);
   sectionLenPos_ = none;
 }
 
-void Out::transactTokenIs(TransactToken const& t) {
-  step();
+// The token paths transactTokenIs does not take inline; the step is taken.
+void Out::tokenSlow(TransactToken const& t) {
   switch (t.value()) {
     case 1:
-      if (state_ != State::header) throwInternalException("transaction token 1 without a message header");
-      payloadStart_ = buf_.size();
-      lastSection_ = 0;
-      sectionLenPos_ = none;
-      state_ = State::payload;
-      return;
+      throwInternalException("transaction token 1 without a message header");
     case 3: {
       if (state_ != State::payload) throwInternalException("transaction token 3 without transaction token 1");
       sectionEnd();
-      std::size_t len = buf_.size() - payloadStart_;
+      std::size_t len = used_ - payloadStart_;
       if (len > maxPayloadBytes) {
         abandon();
         throwInternalException(format("attribute-log message of %u value bytes; at most %u fit",
                                       static_cast<unsigned>(len), maxPayloadBytes));
       }
-      patch32(lenPos_, static_cast<std::uint32_t>(len));
+      patchLength(static_cast<unsigned>(len));
       commit();
       return;
     }
@@ -327,22 +317,19 @@ void Out::currentPayloadSectionIs(unsigned n) {
     throwInternalException(format("payload section %u after section %u", n, lastSection_));
   }
   sectionEnd();
-  put(n, 1);
-  sectionLenPos_ = buf_.size();
-  put(0, 4);
+  std::uint8_t* p = reserve(5);
+  p[0] = static_cast<std::uint8_t>(n);
+  Wire::putBe(p + 1, 0, 4);
+  sectionLenPos_ = used_ + 1;
+  used_ += 5;
   lastSection_ = n;
-}
-
-void Out::value(std::uint64_t v, unsigned n) {
-  step();
-  if (state_ != State::payload) throwInternalException("value written outside a message payload");
-  put(v, n);
 }
 
 void Out::valueBytes(char const* p, unsigned n) {
   step();
-  if (state_ != State::payload) throwInternalException("value written outside a message payload");
-  buf_.insert(buf_.end(), reinterpret_cast<std::uint8_t const*>(p), reinterpret_cast<std::uint8_t const*>(p) + n);
+  if (state_ != State::payload) outsidePayload();
+  if (n) std::memcpy(reserve(n), p, n);
+  used_ += n;
 }
 
 }  // namespace Connection

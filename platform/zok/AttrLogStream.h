@@ -43,6 +43,49 @@ class String8Iterator {
   std::uint64_t key_;
 };
 
+// The stores the output frames with: big-endian numbers and the
+// variable-length numbers of the headers. Each returns the end of what it
+// wrote.
+namespace Wire {
+
+inline std::uint8_t* putBe(std::uint8_t* p, std::uint64_t v, unsigned n) {
+  for (unsigned i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * (n - 1 - i)));
+  return p + n;
+}
+
+// Seven bits a byte, lowest first; the top bit says that more follow.
+inline std::uint8_t* putVar(std::uint8_t* p, std::uint32_t v) {
+  while (v >= 0x80) {
+    *p++ = static_cast<std::uint8_t>(v | 0x80);
+    v >>= 7;
+  }
+  *p++ = static_cast<std::uint8_t>(v);
+  return p;
+}
+
+// The same for 64 bits, in 32-bit steps where the number allows: an entity
+// id carries its output's range in its upper half.
+inline std::uint8_t* putVar(std::uint8_t* p, std::uint64_t v) {
+  std::uint32_t const lo = static_cast<std::uint32_t>(v);
+  std::uint32_t const hi = static_cast<std::uint32_t>(v >> 32);
+  if (hi == 0) return putVar(p, lo);
+  p[0] = static_cast<std::uint8_t>(lo | 0x80);
+  p[1] = static_cast<std::uint8_t>((lo >> 7) | 0x80);
+  p[2] = static_cast<std::uint8_t>((lo >> 14) | 0x80);
+  p[3] = static_cast<std::uint8_t>((lo >> 21) | 0x80);
+  if (hi < (1u << 28)) return putVar(p + 4, (hi << 4) | (lo >> 28));
+  for (v >>= 28, p += 4; v >= 0x80; v >>= 7) *p++ = static_cast<std::uint8_t>(v | 0x80);
+  *p++ = static_cast<std::uint8_t>(v);
+  return p;
+}
+
+// A signed number folded so that small magnitudes stay short.
+inline std::uint32_t zigzag(std::int32_t v) {
+  return (static_cast<std::uint32_t>(v) << 1) ^ static_cast<std::uint32_t>(v >> 31);
+}
+
+}  // namespace Wire
+
 namespace ByteConnection {
 
 // The receiving end of a byte stream: a ring buffer of fixed size that the
@@ -80,6 +123,13 @@ class In : public PtrInterface {
   std::int32_t nextint();
   std::uint64_t nextU64();
   double nextDouble();
+  // Variable-length numbers: seven bits a byte, lowest first, the top bit
+  // set on every byte but the last. One that runs past 64 (or 32) bits, or
+  // is cut short, raises the range error and is left unread.
+  std::uint64_t nextVarU64();
+  std::uint32_t nextVarU32();
+  // A signed 32-bit number stored folded (0, -1, 1, -2 ... as 0, 1, 2, 3 ...).
+  std::int32_t nextVarInt();
   // A length (u32) and that many bytes.
   String8 nextString();
   // Skips n bytes.
@@ -106,6 +156,7 @@ class In : public PtrInterface {
   std::uint64_t readEnd() const;
   void need(unsigned n) const;
   std::uint64_t be(unsigned n);
+  std::uint64_t nextVar(unsigned maxBytes, std::uint8_t lastMax);
 
   std::vector<char> ring_;
   std::uint64_t read_;
@@ -146,9 +197,9 @@ class Out : public PtrInterface {
 
   unsigned capacity() const { return capacity_; }
   void capacityIs(unsigned c) { capacity_ = c; }
-  unsigned writableBytes() const;
+  unsigned writableBytes() const { return used_ < capacity_ ? capacity_ - static_cast<unsigned>(used_) : 0; }
   // Bytes in the buffer, committed or in the open message.
-  unsigned heldBytes() const { return static_cast<unsigned>(buf_.size()); }
+  unsigned heldBytes() const { return static_cast<unsigned>(used_); }
   unsigned committedBytes() const { return committed_; }
   std::vector<std::uint8_t> committed() const;
   std::uint8_t const* data() const { return buf_.data(); }
@@ -164,12 +215,26 @@ class Out : public PtrInterface {
   unsigned pieceBytes() const { return pieceBytes_; }
   void pieceBytesIs(unsigned n);
 
-  void transactTokenIs(TransactToken const& t);
+  __attribute__((always_inline)) void transactTokenIs(TransactToken const& t) {
+    step();
+    if (t.value() == 1 && state_ == State::header) {
+      payloadStart_ = used_;
+      lastSection_ = 0;
+      sectionLenPos_ = none;
+      state_ = State::payload;
+    } else if (t.value() == 3 && state_ == State::payload && sectionLenPos_ == none &&
+               used_ - payloadStart_ <= maxPayloadBytes) {
+      patchLength(static_cast<unsigned>(used_ - payloadStart_));
+      commit();
+    } else {
+      tokenSlow(t);
+    }
+  }
   // Switches to payload section n (sections rise within a message).
   void currentPayloadSectionIs(unsigned n);
   bool isMessageOpen() const { return state_ != State::idle; }
 
-  // Value bytes of the open payload.
+  // Value bytes of the open payload, big-endian.
   void valueU8(std::uint8_t v) { value(v, 1); }
   void valueU16(std::uint16_t v) { value(v, 2); }
   void valueU32(std::uint32_t v) { value(v, 4); }
@@ -191,27 +256,69 @@ class Out : public PtrInterface {
   void faultsDel() { faultTimes_ = 0; }
   unsigned faultsLeft() const { return faultTimes_; }
 
+  // The largest payload one message may carry.
+  static constexpr unsigned maxPayloadBytes = 32768;
+
  protected:
-  // Opens a message: drops an abandoned one, raises an injected fault.
-  void messageBegin();
-  void headerByte(std::uint8_t v) { put(v, 1); }
-  void headerNumber(std::uint64_t v, unsigned n) { put(v, n); }
-  // Ends the header; the last four header bytes are the value length.
-  void headerEnd();
+  // Opens a message: raises an injected fault, drops an abandoned one.
+  void messageBegin() {
+    step();
+    if (state_ != State::idle) abandon();
+    msgStart_ = used_;
+    state_ = State::header;
+  }
+  // Room for n more bytes at the end of the buffer; the caller writes them
+  // and ends the header with headerEnd or bodilessEnd.
+  std::uint8_t* reserve(std::size_t n) {
+    if (__builtin_expect(used_ + n > buf_.size(), 0)) grow(used_ + n);
+    return buf_.data() + used_;
+  }
+  // Ends a header written up to `end`, appending the value length (two
+  // bytes, filled in when the message is committed).
+  void headerEnd(std::uint8_t* end) {
+    lenPos_ = static_cast<std::size_t>(end - buf_.data());
+    end[0] = end[1] = 0;
+    used_ = lenPos_ + 2;
+  }
   // A message of only a header, committed at once (value length 0).
-  void bodilessEnd();
-  void step();
+  void bodilessEnd(std::uint8_t* end) {
+    headerEnd(end);
+    commit();
+  }
+  // One writing step: where an injected fault strikes.
+  void step() {
+    if (__builtin_expect(faultTimes_ != 0, 0)) stepFault();
+  }
 
  private:
   enum class State { idle, header, payload };
-  void value(std::uint64_t v, unsigned n);
-  void put(std::uint64_t v, unsigned n);
-  void patch32(std::size_t at, std::uint32_t v);
+  static constexpr std::size_t none = static_cast<std::size_t>(-1);
+  void value(std::uint64_t v, unsigned n) {
+    step();
+    if (__builtin_expect(state_ != State::payload, 0)) outsidePayload();
+    std::uint8_t* p = reserve(n);
+    Wire::putBe(p, v, n);
+    used_ += n;
+  }
+  void patchLength(unsigned len) { Wire::putBe(buf_.data() + lenPos_, len, 2); }
+  void commit() {
+    committed_ = static_cast<unsigned>(used_);
+    state_ = State::idle;
+    sectionLenPos_ = none;
+    ++messagesWritten_;
+    if (budget_ > 0) --budget_;
+  }
+  void grow(std::size_t n);
+  void stepFault();
+  [[noreturn]] static void outsidePayload();
+  void tokenSlow(TransactToken const& t);
   void sectionEnd();
-  void commit();
   void abandon();
+  void dropFront(std::size_t n);
 
+  // buf_ is storage; the bytes held are the first used_ of it.
   std::vector<std::uint8_t> buf_;
+  std::size_t used_;
   unsigned capacity_;
   unsigned committed_;
   Ptr<ByteConnection::In> peer_;

@@ -32,9 +32,8 @@ std::vector<Out*>& liveOuts() {
 
 }  // namespace
 
-MsgHeader::MsgHeader(EntityId const& entityId, AttributeId attrId, bool flag, unsigned width, int record, bool final)
-    : entityId_(entityId), attrId_(attrId), flag_(flag), width_(width), record_(record), final_(final) {
-  if (width > 255) throwRangeException(format("width code %u does not fit a message header", width));
+void MsgHeader::widthRefused(unsigned width) {
+  throwRangeException(format("width code %u does not fit a message header", width));
 }
 
 Ptr<In> Message::valueIn() const { return In::InIs(value); }
@@ -64,28 +63,16 @@ void Out::zokEntityGone(Entity const* e) {
   for (Out* out : liveOuts()) out->ids_.erase(e);
 }
 
-void Out::nextHeaderIs(MsgHeader const& h) {
-  messageBegin();
-  headerByte(attrMessageKind);
-  headerNumber(h.entityId().value(), 8);
-  headerNumber(static_cast<std::uint32_t>(h.attrId()), 4);
-  headerByte(static_cast<std::uint8_t>((h.flag() ? 1 : 0) | (h.final() ? 2 : 0)));
-  headerByte(static_cast<std::uint8_t>(h.width()));
-  headerNumber(static_cast<std::uint32_t>(h.record()), 4);
-  headerNumber(0, 4);
-  headerEnd();
-}
-
 void Out::transactionMarkerIs(EntityId const& entityId, AttributeId attrId, unsigned type, unsigned n) {
   if (type > 2) throwRangeException(format("transaction marker of type %u", type));
   messageBegin();
-  headerByte(markerMessageKind);
-  headerNumber(entityId.value(), 8);
-  headerNumber(static_cast<std::uint32_t>(attrId), 4);
-  headerByte(static_cast<std::uint8_t>(type));
-  headerNumber(n, 4);
-  headerNumber(0, 4);
-  bodilessEnd();
+  std::uint8_t* p = reserve(maxMarkerHeaderBytes);
+  *p++ = markerMessageKind;
+  p = Wire::putVar(p, entityId.value());
+  p = Wire::putVar(p, Wire::zigzag(attrId));
+  *p++ = static_cast<std::uint8_t>(type);
+  p = Wire::putVar(p, n);
+  bodilessEnd(p);
 }
 
 Ptr<In> Out::reverseLog() const { return reverseLog_; }
@@ -143,12 +130,64 @@ Entity* In::nextEntity() {
 
 namespace {
 
-unsigned headerBytesOf(std::uint8_t kind) {
-  switch (kind) {
-    case attrMessageKind: return attrHeaderBytes;
-    case markerMessageKind: return markerHeaderBytes;
-    default: throwRangeException(format("attribute-log message of unknown kind 0x%02x", kind));
+// The first byte of a message: its kind and, for an attribute message, its
+// flags; false for a byte no message starts with.
+bool leadKnown(std::uint8_t lead) {
+  switch (lead & 0x0f) {
+    case attrMessageKind: return (lead & ~(0x0f | attrFlagBit | attrFinalBit)) == 0;
+    case markerMessageKind: return (lead & 0xf0) == 0;
+    default: return false;
   }
+}
+
+String8 unknownKind(std::uint8_t lead) { return format("attribute-log message of unknown kind 0x%02x", lead); }
+
+enum class Scan { cut, whole, malformed };
+
+// Where a message's header ends and how long its value is, read from the
+// bytes held without moving the reader. Every field is bounded as the
+// readers bound it; `why` says what is malformed.
+Scan scanHeader(In const& in, std::uint64_t at, unsigned have, unsigned* headerBytes, unsigned* valueBytes,
+                String8* why) {
+  unsigned i = 0;
+  bool tooLong = false;
+  auto byte = [&](std::uint8_t* b) {
+    if (i >= have) return false;
+    *b = in.byteAt(at + i++);
+    return true;
+  };
+  // False when cut or too long; tooLong tells which.
+  auto var = [&](unsigned maxBytes, std::uint8_t lastMax) {
+    for (unsigned n = 1;; ++n) {
+      std::uint8_t b;
+      if (!byte(&b)) return false;
+      if (n == maxBytes && b > lastMax) {
+        tooLong = true;
+        return false;
+      }
+      if (!(b & 0x80)) return true;
+    }
+  };
+  auto stop = [&] {
+    if (!tooLong) return Scan::cut;
+    *why = format("attribute-log header number of more than its bytes at header byte %u", i - 1);
+    return Scan::malformed;
+  };
+  std::uint8_t lead, b;
+  if (!byte(&lead)) return Scan::cut;
+  if (!leadKnown(lead)) {
+    *why = unknownKind(lead);
+    return Scan::malformed;
+  }
+  if (!var(10, 1) || !var(5, 0x0f)) return stop();
+  // The width or the marker's type, then the record code or the count.
+  if (!byte(&b)) return Scan::cut;
+  if (!var(5, 0x0f)) return stop();
+  std::uint8_t hi, lo;
+  if (!byte(&hi) || !byte(&lo)) return Scan::cut;
+  *headerBytes = i;
+  *valueBytes = (unsigned(hi) << 8) | lo;
+  return Scan::whole;
 }
 
 }  // namespace
@@ -157,15 +196,13 @@ bool In::messageReady() const {
   if (isBroken()) throw RangeException("attribute-log connection broken: " + broken_);
   unsigned have = bufferedBytes();
   if (have == 0) return false;
-  std::uint64_t at = readPosition();
-  std::uint8_t const kind = byteAt(at);
-  if (kind != attrMessageKind && kind != markerMessageKind) {
-    framingLost(format("attribute-log message of unknown kind 0x%02x", kind));
+  unsigned header = 0, len = 0;
+  String8 why;
+  switch (scanHeader(*this, readPosition(), have, &header, &len, &why)) {
+    case Scan::cut: return false;
+    case Scan::malformed: framingLost(why);
+    case Scan::whole: break;
   }
-  unsigned header = headerBytesOf(kind);
-  if (have < header) return false;
-  std::uint32_t len = 0;
-  for (unsigned i = header - 4; i < header; ++i) len = (len << 8) | byteAt(at + i);
   // A message that can never be whole cannot be skipped either: where the
   // next one starts is not known.
   if (len > Out::maxAttrLogMessageSize()) {
@@ -195,21 +232,21 @@ Message In::nextMessageHeader() {
 
 Message In::nextMessageHeaderAt() {
   Message m;
-  m.kind = nextU8();
-  headerBytesOf(m.kind);
-  m.entityId = nextEntityId();
-  m.attrId = nextint();
+  std::uint8_t const lead = nextU8();
+  if (!leadKnown(lead)) throwRangeException(unknownKind(lead));
+  m.kind = lead & 0x0f;
+  m.entityId = EntityId(nextVarU64());
+  m.attrId = nextVarInt();
   if (m.kind == attrMessageKind) {
-    std::uint8_t flags = nextU8();
-    m.flag = (flags & 1) != 0;
-    m.final = (flags & 2) != 0;
+    m.flag = (lead & attrFlagBit) != 0;
+    m.final = (lead & attrFinalBit) != 0;
     m.width = nextU8();
-    m.record = nextint();
+    m.record = nextVarInt();
   } else {
     m.transactionType = nextU8();
-    m.transactionCount = nextU32();
+    m.transactionCount = nextVarU32();
   }
-  m.valueSize = nextU32();
+  m.valueSize = nextU16();
   return m;
 }
 
@@ -239,40 +276,6 @@ std::vector<Message> decodeMessages(std::uint8_t const* p, std::size_t n) {
   return out;
 }
 
-Ptr<Out> const& operator<<(Ptr<Out> const& out, Connection::Out::TransactToken const& t) {
-  out->transactTokenIs(t);
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, bool v) {
-  out->valueU8(v ? 1 : 0);
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned char v) {
-  out->valueU8(v);
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned short v) {
-  out->valueU16(v);
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, int v) {
-  out->valueU32(static_cast<std::uint32_t>(v));
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned int v) {
-  out->valueU32(v);
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, std::uint64_t v) {
-  out->valueU64(v);
-  return out;
-}
-Ptr<Out> const& operator<<(Ptr<Out> const& out, double const& v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  out->valueU64(bits);
-  return out;
-}
 Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v) {
   out->valueU32(static_cast<std::uint32_t>(v.length()));
   out->valueBytes(v.cString(), static_cast<unsigned>(v.length()));
@@ -280,7 +283,6 @@ Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v) {
 }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, char const* v) { return out << String8(v); }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, Name const& v) { return out << v.string(); }
-Ptr<Out> const& operator<<(Ptr<Out> const& out, EntityId const& v) { return out << v.value(); }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& v) { return out << v.name(); }
 
 }  // namespace NboAttrLog

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -45,7 +46,10 @@ namespace NboAttrLog {
 // The header of an attribute message. The width code must fit one byte.
 class MsgHeader {
  public:
-  MsgHeader(EntityId const& entityId, AttributeId attrId, bool flag, unsigned width, int record, bool final);
+  MsgHeader(EntityId const& entityId, AttributeId attrId, bool flag, unsigned width, int record, bool final)
+      : entityId_(entityId), attrId_(attrId), flag_(flag), width_(width), record_(record), final_(final) {
+    if (__builtin_expect(width > 255, 0)) widthRefused(width);
+  }
   EntityId const& entityId() const { return entityId_; }
   AttributeId attrId() const { return attrId_; }
   bool flag() const { return flag_; }
@@ -54,6 +58,7 @@ class MsgHeader {
   bool final() const { return final_; }
 
  private:
+  [[noreturn]] static void widthRefused(unsigned width);
   EntityId entityId_;
   AttributeId attrId_;
   bool flag_;
@@ -62,12 +67,15 @@ class MsgHeader {
   bool final_;
 };
 
-// Header sizes on the wire, value length included.
-constexpr unsigned attrHeaderBytes = 23;
-constexpr unsigned markerHeaderBytes = 22;
-// Kind bytes.
+// The most bytes a header takes on the wire, value length included.
+constexpr unsigned maxAttrHeaderBytes = 1 + 10 + 5 + 1 + 5 + 2;
+constexpr unsigned maxMarkerHeaderBytes = 1 + 10 + 5 + 1 + 5 + 2;
+// Kinds, in the low four bits of a message's first byte. An attribute
+// message keeps its flag in bit 4 and its final flag in bit 5 of that byte.
 constexpr std::uint8_t attrMessageKind = 0x01;
 constexpr std::uint8_t markerMessageKind = 0x02;
+constexpr std::uint8_t attrFlagBit = 0x10;
+constexpr std::uint8_t attrFinalBit = 0x20;
 
 // One message as it stands on the wire.
 struct Message {
@@ -107,16 +115,26 @@ class Out : public Connection::Out {
   ~Out() override;
 
   // Starts an attribute message; transaction tokens 1 and 3 enclose its value.
-  void nextHeaderIs(MsgHeader const& h);
+  // The header goes out in one run.
+  __attribute__((always_inline)) void nextHeaderIs(MsgHeader const& h) {
+    messageBegin();
+    std::uint8_t* p = reserve(maxAttrHeaderBytes);
+    *p++ = static_cast<std::uint8_t>(attrMessageKind | (h.flag() ? attrFlagBit : 0) | (h.final() ? attrFinalBit : 0));
+    p = Wire::putVar(p, h.entityId().value());
+    p = Wire::putVar(p, Wire::zigzag(h.attrId()));
+    *p++ = static_cast<std::uint8_t>(h.width());
+    p = Wire::putVar(p, Wire::zigzag(h.record()));
+    headerEnd(p);
+  }
   // Writes a transaction marker, a message of its own.
   void transactionMarkerIs(EntityId const& entityId, AttributeId attrId, unsigned type, unsigned n);
 
-  static unsigned maxAttrLogMessageSize() { return 32768; }
+  static unsigned maxAttrLogMessageSize() { return maxPayloadBytes; }
   static unsigned bufferBlockSize() { return 49152; }
   // Room for one more message of the largest size.
   bool hasSufficientBuffer() const { return writableBytes() >= maxAttrLogMessageSize(); }
   // The room one more piece of a string needs: header, piece framing, piece.
-  virtual unsigned minPieceRoom() const { return attrHeaderBytes + 12 + pieceBytes(); }
+  virtual unsigned minPieceRoom() const { return maxAttrHeaderBytes + 12 + pieceBytes(); }
   // False when the connection takes no more for now: short buffer or no
   // message budget left.
   bool continueFlowOut() const { return hasSufficientBuffer() && messageBudget() != 0; }
@@ -215,20 +233,46 @@ class In : public Connection::In {
   Demuxer* demuxer_;
 };
 
-// Value encoders. Enumerations go out as int; entity references as the
-// unsigned 64-bit Out::entityRef().
-Ptr<Out> const& operator<<(Ptr<Out> const& out, Connection::Out::TransactToken const& t);
-Ptr<Out> const& operator<<(Ptr<Out> const& out, bool v);
-Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned char v);
-Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned short v);
-Ptr<Out> const& operator<<(Ptr<Out> const& out, int v);
-Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned int v);
-Ptr<Out> const& operator<<(Ptr<Out> const& out, std::uint64_t v);
-Ptr<Out> const& operator<<(Ptr<Out> const& out, double const& v);
+// Value encoders, inline. Enumerations go out as int; entity references as
+// the unsigned 64-bit Out::entityRef().
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, Connection::Out::TransactToken const& t) {
+  out->transactTokenIs(t);
+  return out;
+}
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, bool v) {
+  out->valueU8(v ? 1 : 0);
+  return out;
+}
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned char v) {
+  out->valueU8(v);
+  return out;
+}
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned short v) {
+  out->valueU16(v);
+  return out;
+}
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, int v) {
+  out->valueU32(static_cast<std::uint32_t>(v));
+  return out;
+}
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned int v) {
+  out->valueU32(v);
+  return out;
+}
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, std::uint64_t v) {
+  out->valueU64(v);
+  return out;
+}
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, double const& v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  out->valueU64(bits);
+  return out;
+}
 Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v);
 Ptr<Out> const& operator<<(Ptr<Out> const& out, char const* v);
 Ptr<Out> const& operator<<(Ptr<Out> const& out, Name const& v);
-Ptr<Out> const& operator<<(Ptr<Out> const& out, EntityId const& v);
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, EntityId const& v) { return out << v.value(); }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& v);
 
 }  // namespace NboAttrLog

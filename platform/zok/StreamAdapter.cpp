@@ -168,10 +168,6 @@ void StreamAdapter::zokFlowOutIs(Ptr<NboAttrLog::FlowOut> const& fo) {
   flowOut_ = fo;
 }
 
-bool StreamAdapter::isOkToSerialize() const {
-  return out_ && !active_ && !disabled_ && !nonSerializing_ && !zokMarkedForDeletion();
-}
-
 bool StreamAdapter::convertedToWritable(bool force) {
   if (!readOnly_) return true;
   if (!convertible_ && !force) return false;
@@ -204,11 +200,8 @@ bool StreamAdapter::prepareImmediateTransmission(AttributeId id, bool isShort) {
   return now;
 }
 
-bool StreamAdapter::handlingFlowInFor(AttributeId id) const {
-  if (flowInAttr_ != 0 && flowInAttr_ == id) return true;
-  NboAttrLog::Demuxer* d = streamDemuxer();
-  if (!d) return false;
-  Ptr<NboAttrLog::FlowIn> fi = d->flowIn(entityId_);
+bool StreamAdapter::flowInRecordFor(NboAttrLog::Demuxer const& d, AttributeId id) const {
+  Ptr<NboAttrLog::FlowIn> fi = d.flowIn(entityId_);
   return fi && fi->aid() != 0 && fi->aid() == id;
 }
 

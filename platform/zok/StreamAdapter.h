@@ -104,7 +104,9 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   void isNonSerializingIs(bool v) { nonSerializing_ = v; }
   // False while active, disabled, non-serializing or marked for deletion
   // (zombie); also without an output.
-  bool isOkToSerialize() const;
+  bool isOkToSerialize() const {
+    return out_ && !active_ && !disabled_ && !nonSerializing_ && !zokMarkedForDeletion();
+  }
   bool isMarkedForDeletion() const { return markedForDeletion_; }
   void isMarkedForDeletionIs(bool v) { markedForDeletion_ = v; }
 
@@ -143,7 +145,13 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // True while the framework applies a received value of id: the message
   // being dispatched to the adapter is of id, or the entity's flow-in record
   // is.
-  bool handlingFlowInFor(AttributeId id) const;
+  // The flow-in record is looked up only while the demultiplexer has any.
+  bool handlingFlowInFor(AttributeId id) const {
+    if (flowInAttr_ != 0 && flowInAttr_ == id) return true;
+    NboAttrLog::In* in = out_ ? out_->zokRawReverseLog() : nullptr;
+    NboAttrLog::Demuxer* d = in ? in->zokDemuxer() : nullptr;
+    return d && d->flowIns() != 0 && flowInRecordFor(*d, id);
+  }
   void zokFlowInAttrIs(AttributeId id) { flowInAttr_ = id; }
   AttributeId zokFlowInAttr() const { return flowInAttr_; }
   // False when the output takes no more for now.
@@ -182,6 +190,9 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
  protected:
   StreamAdapter(BitSet flags, unsigned n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
   void frameworkCallIs(std::string entry) { calls_.push_back(std::move(entry)); }
+
+ private:
+  bool flowInRecordFor(NboAttrLog::Demuxer const& d, AttributeId id) const;
 
  private:
   Ptr<NboAttrLog::Out> out_;

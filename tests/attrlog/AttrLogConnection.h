@@ -77,16 +77,7 @@ class AttrLogLink {
 
 // An attribute message of entity `eid`, its value length saying `length`.
 inline Bytes attrMessage(Zok::EntityId eid, Zok::AttributeId attr, Bytes const& value, std::uint32_t length) {
-  return Wire()
-      .u8(1)
-      .u64(eid.value())
-      .i32(attr)
-      .u8(1)
-      .u8(0)
-      .u32(0)
-      .u32(length)
-      .raw(value)
-      .bytes;
+  return Wire().attrHeader(eid.value(), attr, length).raw(value).bytes;
 }
 inline Bytes attrMessage(Zok::EntityId eid, Zok::AttributeId attr, Bytes const& value) {
   return attrMessage(eid, attr, value, static_cast<std::uint32_t>(value.size()));

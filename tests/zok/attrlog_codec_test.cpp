@@ -91,7 +91,7 @@ TEST(AttrLogCodec, AnUpdateHasTheLayoutOfTheWorkedExample) {
   Ptr<Out> out = Out::OutIs();
   out->nextHeaderIs(MsgHeader(EntityId(7), 386, true, 0, 0, false));
   out << Token(1) << 4 << Token(3);
-  EXPECT_EQ("01" "0000000000000007" "00000182" "01" "00" "00000000" "00000004" "00000004", hex(out->committed()));
+  EXPECT_EQ("11" "07" "8406" "00" "00" "0004" "00000004", hex(out->committed()));
 }
 
 TEST(AttrLogCodec, HeaderFieldsAndMarkersDecode) {
@@ -99,8 +99,7 @@ TEST(AttrLogCodec, HeaderFieldsAndMarkersDecode) {
   out->nextHeaderIs(MsgHeader(EntityId(5), -258, false, 2, 151, true));
   out << Token(1) << static_cast<unsigned short>(3) << Token(3);
   out->transactionMarkerIs(EntityId(5), 387, 2, 9);
-  EXPECT_EQ("02" "0000000000000005" "00000183" "02" "00000009" "00000000",
-            hex(out->committed()).substr(2 * (NboAttrLog::attrHeaderBytes + 2)));
+  EXPECT_EQ("21" "05" "8304" "02" "ae02" "0002" "0003" "02" "05" "8606" "02" "09" "0000", hex(out->committed()));
 
   std::vector<Message> m = out->pendingMessages();
   ASSERT_EQ(2u, m.size());
@@ -303,9 +302,9 @@ TEST(AttrLogOut, RoomBudgetAndFlushAreRealState) {
   end(out);
   EXPECT_FALSE(out->hasSufficientBuffer());
   EXPECT_FALSE(out->continueFlowOut());
-  EXPECT_EQ(27u, out->flush());
+  EXPECT_EQ(12u, out->flush());
   EXPECT_TRUE(out->hasSufficientBuffer());
-  EXPECT_EQ(27u, peer->bufferedBytes());
+  EXPECT_EQ(12u, peer->bufferedBytes());
 
   out->messageBudgetIs(1);
   EXPECT_TRUE(out->continueFlowOut());
@@ -315,19 +314,19 @@ TEST(AttrLogOut, RoomBudgetAndFlushAreRealState) {
 
 TEST(AttrLogOut, FlushStopsWhereThePeerIsFull) {
   Ptr<Out> out = Out::OutIs();
-  Ptr<In> peer = In::InIs(40);
+  Ptr<In> peer = In::InIs(18);
   out->peerIs(peer);
   for (int i = 0; i < 3; ++i) {
     begin(out);
     out << i;
     end(out);
   }
-  EXPECT_EQ(40u, out->flush());
-  EXPECT_EQ(41u, out->committedBytes());
+  EXPECT_EQ(18u, out->flush());
+  EXPECT_EQ(18u, out->committedBytes());
   EXPECT_TRUE(peer->messageReady());
   EXPECT_EQ(0, peer->nextMessage().value.back());
   EXPECT_FALSE(peer->messageReady());  // the second is cut
-  EXPECT_EQ(27u, out->flush());
+  EXPECT_EQ(12u, out->flush());
   EXPECT_EQ(1, peer->nextMessage().value.back());
 }
 

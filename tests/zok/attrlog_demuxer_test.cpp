@@ -242,7 +242,7 @@ TEST(DemuxerFlowOuts, ARoundEndsAtAPausedWalkWhichResumesWhereItStopped) {
 
 TEST(DemuxerConnection, MessagesPassThroughFlushToTheReactorOfTheirId) {
   Ptr<Demuxer> a = Demuxer::DemuxerIs("a");
-  Ptr<Demuxer> b = Demuxer::DemuxerIs("b", 60);
+  Ptr<Demuxer> b = Demuxer::DemuxerIs("b", 30);
   Demuxer::connect(a.ptr(), b.ptr());
   Ptr<CrateSa> sa = adapterOn(b, EntityId(40));
   sa->apply = [](Ptr<In> const& in) { in->nextint(); };
@@ -252,13 +252,13 @@ TEST(DemuxerConnection, MessagesPassThroughFlushToTheReactorOfTheirId) {
   update(a->out(), EntityId(41), 300, 0);
 
   // The ring takes what it has room for; a message it holds in part waits for the rest.
-  EXPECT_EQ(60u, a->out()->flush());
+  EXPECT_EQ(30u, a->out()->flush());
   EXPECT_EQ(2u, b->dispatch());
   EXPECT_EQ(4u, b->lastDispatched().consumed);
   EXPECT_EQ(0u, sa->zokFlowInAttr());
-  EXPECT_EQ(54u, a->out()->flush());
+  EXPECT_EQ(24u, a->out()->flush());
   EXPECT_EQ(2u, b->dispatch());
-  EXPECT_EQ(16u, a->out()->flush());
+  EXPECT_EQ(2u, a->out()->flush());
   EXPECT_EQ(1u, b->dispatch());
   EXPECT_EQ(0u, a->out()->flush());
 
@@ -303,16 +303,15 @@ using testing_support::Wire;
 constexpr std::uint64_t target = 9;
 
 Bytes attrMessage(AttributeId attr, Bytes const& value, std::uint32_t length) {
-  return Wire().u8(1).u64(target).u32(static_cast<std::uint32_t>(attr)).u8(1).u8(0).u32(0).u32(length).raw(value).bytes;
+  return Wire().attrHeader(target, attr, length).raw(value).bytes;
 }
 Bytes attrMessage(AttributeId attr, Bytes const& value) {
   return attrMessage(attr, value, static_cast<std::uint32_t>(value.size()));
 }
-Bytes marker(unsigned type) { return Wire().u8(2).u64(target).u32(258).u8(type).u32(0).u32(0).bytes; }
+Bytes marker(unsigned type) { return Wire().markerHeader(target, 258, type).bytes; }
 // A creation record around the sections given.
 Bytes creation(Bytes const& sections) {
-  return Wire().u8(1).u64(1).u32(136).u8(1).u8(0).u32(0).u32(static_cast<std::uint32_t>(sections.size()))
-      .raw(sections).bytes;
+  return Wire().attrHeader(1, 136, static_cast<std::uint32_t>(sections.size())).raw(sections).bytes;
 }
 Bytes section(unsigned n, Bytes const& content, std::uint32_t length) {
   return Wire().u8(n).u32(length).raw(content).bytes;
@@ -357,15 +356,22 @@ TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideA
   Bytes const good = attrMessage(300, {0, 0, 0, 1});
   auto readInt = [](Ptr<In> const& in) { in->nextint(); };
   std::vector<Hostile> const cases = {
-      {"a header cut short", Bytes(good.begin(), good.begin() + 10), Reaction::notReady, readInt,
-       Bytes(good.begin() + 10, good.end())},
+      {"a header cut short inside a number", Bytes(good.begin(), good.begin() + 3), Reaction::notReady, readInt,
+       Bytes(good.begin() + 3, good.end())},
       {"a value cut short", Bytes(good.begin(), good.end() - 2), Reaction::notReady, readInt,
        Bytes(good.end() - 2, good.end())},
-      {"a length beyond the largest message", attrMessage(300, {0, 0, 0, 1}, 0x7fffffff), Reaction::rangeError,
+      {"a length beyond the largest message", attrMessage(300, {0, 0, 0, 1}, 0xffff), Reaction::rangeError,
        nullptr, {}},
       {"a length beyond the input", attrMessage(300, {0, 0, 0, 1}, 1000), Reaction::rangeError, nullptr, {}},
       {"an unknown kind", Wire().u8(7).raw(Bytes(30, 0)).bytes, Reaction::rangeError, nullptr, {}},
       {"a zero kind", Bytes(30, 0), Reaction::rangeError, nullptr, {}},
+      {"flag bits the kind does not have", Wire().u8(0x41).raw(Bytes(30, 0)).bytes, Reaction::rangeError, nullptr, {}},
+      {"an entity id of more than ten bytes", Wire().u8(0x11).raw(Bytes(10, 0xff)).raw(Bytes(20, 0)).bytes,
+       Reaction::rangeError, nullptr, {}},
+      {"an attribute id past 32 bits", Wire().u8(0x11).var(target).raw({0xff, 0xff, 0xff, 0xff, 0x1f}).raw(Bytes(20, 0)).bytes,
+       Reaction::rangeError, nullptr, {}},
+      {"a marker count past 32 bits", Wire().u8(2).var(target).svar(258).u8(0).raw({0x80, 0x80, 0x80, 0x80, 0x10}).u16(0).bytes,
+       Reaction::rangeError, nullptr, {}},
       {"a bad bool", attrMessage(300, {2}), Reaction::rangeError, [](Ptr<In> const& in) { in->nextbool(); }, {}},
       {"a read past the value", attrMessage(300, {0, 1}), Reaction::rangeError, readInt, {}},
       {"a value left unread", good, Reaction::handled, nullptr, {}},
@@ -408,7 +414,7 @@ TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideA
       {"a creation record without entity id", creation(types() + args() + idSection(0)), Reaction::rangeError,
        nullptr, {}},
   };
-  Bytes const filler = Wire().u8(1).u64(1000).u32(5).u8(0).u8(1).u32(0).u32(1).u8(0).bytes;
+  Bytes const filler = Wire().attrHeader(1000, 5, 16, false, 1).raw(Bytes(16, 0)).bytes;
   Bytes const sentinel = attrMessage(301, {0, 0, 0, 2});
   for (Hostile const& c : cases) {
     SCOPED_TRACE(c.input);
@@ -460,7 +466,9 @@ TEST(DemuxerHostileInput, LostFramingBreaksTheConnectionForGoodAndSaysSo) {
   };
   std::vector<Case> const cases = {
       {"an unknown kind", Wire().u8(7).raw(Bytes(30, 0)).bytes, "unknown kind 0x07"},
-      {"a length beyond the largest message", attrMessage(300, {0, 0, 0, 1}, 0x7fffffff), "2147483647 value bytes"},
+      {"a length beyond the largest message", attrMessage(300, {0, 0, 0, 1}, 0xffff), "65535 value bytes"},
+      {"an entity id longer than its bounds", Wire().u8(0x11).raw(Bytes(10, 0x80)).raw(Bytes(20, 0)).bytes,
+       "header number of more than its bytes"},
       {"a length beyond the ring", attrMessage(300, {0, 0, 0, 1}, 1000), "does not fit an input of 256"},
   };
   Bytes const good = attrMessage(301, {0, 0, 0, 2});
