@@ -2,7 +2,10 @@
 // find or create, delete, delete all, iterators and their messages.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "model/AradPhyConfigDir.h"
 #include "model/AradPhyConfigPtrDir.h"
@@ -288,6 +291,105 @@ TEST(PointerDirectory, DestructionTellsNobodyAndReleasesTheTargets) {
   EXPECT_EQ(nullptr, r->zokRawNotifier());
   EXPECT_EQ(1u, a->references());
   EXPECT_EQ(1u, b->references());
+}
+
+// An entry takes another target only under the same name: a null one or one
+// of another name would leave the entry under a key it no longer has.
+template <class Dir, class Target, class Entry>
+void checkEntryTargets(Zok::Ptr<Dir> const& dir, std::function<Zok::Ptr<Target>(char const*)> const& target,
+                       std::function<void(Dir&, Zok::Ptr<Target> const&)> const& insert,
+                       std::function<Zok::Ptr<Entry>(Dir&, Zok::Name)> const& entryOf,
+                       std::function<Zok::Ptr<Target>(Dir&, Zok::Name)> const& lookup,
+                       std::function<void(Entry&, Zok::Ptr<Target> const&)> const& retarget,
+                       std::string const& nullMessage, std::string const& collection) {
+  Zok::Ptr<Target> t = target("t");
+  insert(*dir, t);
+  Zok::Ptr<Entry> entry = entryOf(*dir, name("t"));
+  try {
+    retarget(*entry, nullptr);
+    ADD_FAILURE() << "a null target was taken";
+  } catch (Zok::RangeException const& e) {
+    EXPECT_EQ(nullMessage, e.what());
+  }
+  try {
+    retarget(*entry, target("u"));
+    ADD_FAILURE() << "a target of another name was taken";
+  } catch (Zok::RangeException const& e) {
+    EXPECT_EQ("target named \"u\" for the entry of \"t\" in " + collection + " not allowed", e.what());
+  }
+  EXPECT_EQ(t, lookup(*dir, name("t")));
+  Zok::Ptr<Target> twin = target("t");
+  retarget(*entry, twin);
+  EXPECT_EQ(twin, lookup(*dir, name("t")));
+  EXPECT_FALSE(lookup(*dir, name("u")));
+}
+
+TEST(PointerDirectory, AnEntryRefusesANullTargetAndOneOfAnotherName) {
+  checkEntryTargets<AradPhyConfigPtrDir, AradPhyConfig, AradPhyConfigPtrDir::ZokPhyConfig>(
+      AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name("c")),
+      [](char const* n) { return Zok::Ptr<AradPhyConfig>(AradPhyConfig::AradPhyConfigIs(name(n), nullptr, "a", "1")); },
+      [](AradPhyConfigPtrDir& d, Zok::Ptr<AradPhyConfig> const& t) { d.phyConfigIs(t); },
+      [](AradPhyConfigPtrDir& d, Zok::Name n) { return d.zokPhyConfig(n); },
+      [](AradPhyConfigPtrDir& d, Zok::Name n) { return d.phyConfig(n); },
+      [](AradPhyConfigPtrDir::ZokPhyConfig& e, Zok::Ptr<AradPhyConfig> const& t) { e.phyConfigIs(t); },
+      "null _phyConfig parameter to mutator for Corvane::AradPhyConfigPtrDir::phyConfig not allowed\"",
+      "Corvane::AradPhyConfigPtrDir::phyConfig");
+  checkEntryTargets<AradPhyStatusPtrDir, AradPhyStatus, AradPhyStatusPtrDir::ZokPhyStatus>(
+      AradPhyStatusPtrDir::AradPhyStatusPtrDirIs(name("s")), [](char const* n) { return newStatus(n); },
+      [](AradPhyStatusPtrDir& d, Zok::Ptr<AradPhyStatus> const& t) { d.phyStatusIs(t); },
+      [](AradPhyStatusPtrDir& d, Zok::Name n) { return d.zokPhyStatus(n); },
+      [](AradPhyStatusPtrDir& d, Zok::Name n) { return d.phyStatus(n); },
+      [](AradPhyStatusPtrDir::ZokPhyStatus& e, Zok::Ptr<AradPhyStatus> const& t) { e.phyStatusIs(t); },
+      "null _phyStatus parameter to mutator for Corvane::AradPhyStatusPtrDir::phyStatus not allowed\"",
+      "Corvane::AradPhyStatusPtrDir::phyStatus");
+}
+
+// A const iterator made at a key stands at that element, or, for an absent
+// key, where the framework's map places it; walking on from there gives the
+// rest of the full walk.
+template <class It, class Key, class Make>
+void checkPositioning(It from, std::vector<Key> const& present, Key absent, Make const& at,
+                      typename It::Map const& map) {
+  std::vector<Key> all;
+  for (; from; ++from) all.push_back(from.key());
+  ASSERT_EQ(present.size(), all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    std::vector<Key> rest;
+    for (It it = at(all[i]); it; ++it) rest.push_back(it.key());
+    EXPECT_EQ(std::vector<Key>(all.begin() + i, all.end()), rest);
+  }
+  It it = at(absent);
+  typename It::Map::IteratorConst expected(map, absent);
+  EXPECT_EQ(expected.ptr() ? expected.ptr()->fwkKey() : Key(), it ? it.key() : Key());
+  EXPECT_EQ(static_cast<bool>(expected), static_cast<bool>(it));
+}
+
+TEST(Collections, ConstIteratorsPositionedAtAKey) {
+  Zok::Ptr<AradPhyStatus> status = newStatus();
+  std::vector<unsigned char> lanes;
+  for (unsigned char l : {0, 3, 7, 12, 200}) {
+    status->laneStatusIs(l);
+    lanes.push_back(l);
+  }
+  AradPhyStatus const& cs = *status;
+  checkPositioning(cs.laneStatusIteratorConst(), lanes, static_cast<unsigned char>(5),
+                   [&cs](unsigned char l) { return cs.laneStatusIteratorConst(l); }, cs.laneStatusColl());
+
+  Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs(name("d"));
+  Zok::Ptr<AradPhyConfigPtrDir> ptrs = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name("p"));
+  std::vector<Zok::Name> names;
+  for (char const* n : {"a", "b", "c", "d", "e", "f"}) {
+    ptrs->phyConfigIs(dir->phyConfigIs(name(n), nullptr, "a", "1"));
+    names.push_back(name(n));
+  }
+  AradPhyConfigDir const& cd = *dir;
+  checkPositioning(cd.phyConfigIteratorConst(), names, name("zz"),
+                   [&cd](Zok::Name n) { return cd.phyConfigIteratorConst(n); }, cd.phyConfigColl());
+  AradPhyConfigPtrDir const& cp = *ptrs;
+  checkPositioning(cp.phyConfigIteratorConst(), names, name("zz"),
+                   [&cp](Zok::Name n) { return cp.phyConfigIteratorConst(n); }, cp.phyConfigColl());
+  // A pointer directory's iterator hands out the target, as the owner's does.
+  EXPECT_EQ(dir->phyConfig(name("c")).ptr(), cp.phyConfigIteratorConst(name("c")).ptr());
 }
 
 }  // namespace
