@@ -48,8 +48,71 @@ void LaneSa::onIsNondestructing() {
 CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
 
-// Sending the string in pieces is not built yet: nothing goes out.
-bool LaneSa::zokHandleVgaBiasReducedSerialize() { return true; }
+// The string in pieces. Outside the scheduled walk one piece at most goes
+// out at once, and only into a roomy buffer; the rest waits in the flow-out
+// with its position. The walk sends piece after piece while the output
+// takes them. A sending under way always goes on where it stopped, with the
+// string it started with (the flow-out keeps that string with the position),
+// so the peer never gets a piece twice; a value changed meanwhile is marked
+// to go out once that string is done.
+bool LaneSa::zokHandleVgaBiasReducedSerialize() {
+  constexpr Zok::AttributeId id = 262;
+  if (isResynchronizing() || (!isActive() && handlingFlowInFor(id))) return false;
+  Zok::ClearIsActiveAnchor clearActive(this);
+  Zok::Ptr<Zok::NboAttrLog::Out> const out = isOkToSerialize() ? nboAttrLogOut() : Zok::Ptr<Zok::NboAttrLog::Out>();
+  if (!out) return true;
+  if (isReadOnly() && !convertedToWritable(false)) doThrowReadOnly(detail::attrHandle(detail::hLaneVgaBiasReduced));
+  AradPhyLaneStatus* entity = zokRawNotifier();
+  if (!entity) return true;
+  auto const mark = [](LaneFlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIsVgaBiasReducedDirtyIs(on); };
+  Zok::Ptr<LaneFlowOut> const fo = flowOut();
+  bool const inWalk = fo && isHandlingScheduledFlowOut();
+  if (fo && !inWalk && !allowsImmediateTransmission()) {
+    prepareImmediateTransmission(id, true);
+    mark(*fo, true);
+    return false;
+  }
+  Zok::String8 const value = entity->vgaBiasReduced();
+  Zok::String8::IteratorConst it = fo && fo->valueIter()
+                                       ? Zok::NboAttrLog::zokFlowOutValueDeq<Zok::String8::IteratorConst>(fo)
+                                       : value.iter(0);
+  bool started = it.key() != 0;
+  while (it || !started) {
+    if (inWalk) {
+      if (!continueFlowOut() || out->writableBytes() < out->minPieceRoom()) {
+        Zok::NboAttrLog::zokFlowOutValueEnq(fo, it);
+        return false;
+      }
+    } else if (started || out->writableBytes() < Zok::NboAttrLog::Out::bufferBlockSize()) {
+      auto held = detail::deferToNewFlowOut(*this, id, mark);
+      held->outstandingKeysIs(1);
+      Zok::NboAttrLog::zokFlowOutValueEnq(held, it);
+      return false;
+    }
+    out->nextHeaderIs(Zok::NboAttrLog::MsgHeader(entityId(), id, true, 0, 0, false));
+    out << Zok::Connection::Out::TransactToken(1);
+    Zok::Ptr<Zok::Connection::Out>(out) << it;
+    out << Zok::Connection::Out::TransactToken(3);
+    started = true;
+  }
+  if (fo && it.string() && *it.string() != entity->vgaBiasReduced()) mark(*fo, true);
+  return true;
+}
+
+void LaneSa::handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, unsigned n) {
+  detail::transactionFlowIn(*this, aid, type);
+  if (aid == 262) {
+    // A partly received string ends with its transaction.
+    Zok::NboAttrLog::Demuxer* demux = streamDemuxer();
+    Zok::Ptr<Zok::NboAttrLog::FlowIn> fi = demux ? demux->flowIn(entityId()) : Zok::Ptr<Zok::NboAttrLog::FlowIn>();
+    if (!fi || fi->aid() != 262) return;
+    if (type != Zok::StreamAdapter::attrTransactionBegin_) {
+      Zok::NboAttrLog::zokFlowInIteratorDel(fi, 262);
+      demux->flowInDel(entityId());
+    }
+  }
+  Zok::Entity::ZokNboAttrLogSa::handleAttrTransaction(aid, type, n);
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 // forwarding notifiee.
 #pragma once
 
+#include "attrlog/CollectionLog.h"
 #include "attrlog/StateAdapterFrame.h"
 #include "model/AradPhyLaneStatus.h"
 
@@ -24,13 +25,16 @@ class AradPhyLaneStatus::ZokNboAttrLogSa
 
   void doSerializeOrphan() override;
   void doNotification(Zok::AttributeId id, void* key) override;
+  void handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type,
+                             unsigned n) override;
 
   // Writers, in attribute-id order.
   virtual void onIsNondestructing();
 #define CORVANE_X(id, name, Name, Type, handle) virtual void on##Name();
   CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
-  // The string in pieces goes out with the lane's string serializer.
+  // The string in pieces: true once it has gone out whole (or there is no
+  // output), false when skipped, deferred or paused.
   virtual bool zokHandleVgaBiasReducedSerialize();
 };
 

@@ -1,5 +1,6 @@
 #include "attrlog/ReceiveFrame.h"
 
+#include <algorithm>
 #include <string>
 
 #include "zok/Text.h"
@@ -71,8 +72,10 @@ void ReceiveCall::envelopeResolve(std::vector<Zok::AttributeId> const& accepted)
   }
   while (consumed() < length) {
     Zok::AttributeId const candidate = src.nextint();
-    if (std::find(accepted.begin(), accepted.end(), candidate) != accepted.end() ||
-        std::find(accepted.begin(), accepted.end(), -candidate) != accepted.end()) {
+    // The accepted ids are negated, never the peer's candidate (which may be
+    // the smallest int).
+    if (std::any_of(accepted.begin(), accepted.end(),
+                    [candidate](Zok::AttributeId a) { return candidate == a || candidate == -a; })) {
       id = candidate;
       src.nextBytes(length - consumed());
       break;

@@ -231,10 +231,93 @@ void benchDirectories() {
   }
 }
 
+// Filling an empty directory, removing every element (delete-all) and
+// destroying a full one, each per element and beside the same on a map; the
+// filling and the emptying of the other cases are not timed.
+void benchTeardown() {
+  std::printf("\nDirectory AradPhyConfigDir teardown, ns per element\n");
+  std::printf("%-8s %17s %27s %27s\n", "", "fill", "delete-all", "destruction");
+  std::printf("%-8s %8s %8s %8s %8s %9s %8s %8s %9s\n", "size", "Zok", "map", "Zok", "map", "Zok/fill", "Zok",
+              "map", "Zok/fill");
+  for (long size : {1000L, 100000L}) {
+    std::vector<Zok::Name> names;
+    std::vector<std::string> keys;
+    for (long i = 0; i < size; ++i) {
+      keys.push_back("phy" + std::to_string(i));
+      names.push_back(Zok::Name(keys.back().c_str()));
+    }
+    long const reps = std::max(1L, 10000 / size);
+    long const ops = reps * size;
+    auto fillZok = [&](Corvane::AradPhyConfigDir& d) {
+      for (Zok::Name const& n : names) d.phyConfigIs(n, noUbex, api, minBlob);
+    };
+    auto fillMap = [&](PlainDir& d) {
+      for (std::string const& k : keys) plainConfigIs(d, k, api.str(), minBlob.str());
+    };
+    auto fullDirs = [&] {
+      std::vector<Zok::Ptr<Corvane::AradPhyConfigDir>> dirs;
+      for (long r = 0; r < reps; ++r) {
+        dirs.push_back(Corvane::AradPhyConfigDir::AradPhyConfigDirIs("dir"));
+        fillZok(*dirs.back());
+      }
+      return dirs;
+    };
+    auto fullMaps = [&] {
+      std::vector<PlainDir> maps(reps);
+      for (PlainDir& m : maps) fillMap(m);
+      return maps;
+    };
+    double const fillZokNs = nsPerOp(ops, [&] {
+      std::vector<Zok::Ptr<Corvane::AradPhyConfigDir>> dirs;
+      for (long r = 0; r < reps; ++r) dirs.push_back(Corvane::AradPhyConfigDir::AradPhyConfigDirIs("dir"));
+      return elapsedNs([&] {
+        for (auto const& d : dirs) fillZok(*d);
+      });
+    });
+    double const fillMapNs = nsPerOp(ops, [&] {
+      std::vector<PlainDir> maps(reps);
+      return elapsedNs([&] {
+        for (PlainDir& m : maps) fillMap(m);
+      });
+    });
+    double const delAllZok = nsPerOp(ops, [&] {
+      auto dirs = fullDirs();
+      return elapsedNs([&] {
+        for (auto const& d : dirs) d->phyConfigDelAll();
+      });
+    });
+    double const delAllMap = nsPerOp(ops, [&] {
+      auto maps = fullMaps();
+      return elapsedNs([&] {
+        for (PlainDir& m : maps) m.clear();
+      });
+    });
+    double const destroyZok = nsPerOp(ops, [&] {
+      auto dirs = fullDirs();
+      return elapsedNs([&] {
+        for (auto& d : dirs) d = nullptr;
+      });
+    });
+    double const destroyMap = nsPerOp(ops, [&] {
+      std::vector<std::unique_ptr<PlainDir>> maps;
+      for (long r = 0; r < reps; ++r) {
+        maps.emplace_back(new PlainDir);
+        fillMap(*maps.back());
+      }
+      return elapsedNs([&] {
+        for (auto& m : maps) m.reset();
+      });
+    });
+    std::printf("%-8ld %8.1f %8.1f %8.1f %8.1f %8.2fx %8.1f %8.1f %8.2fx\n", size, fillZokNs, fillMapNs, delAllZok,
+                delAllMap, delAllZok / fillZokNs, destroyZok, destroyMap, destroyZok / fillZokNs);
+  }
+}
+
 }  // namespace
 
 int main() {
   benchNotification();
   benchDirectories();
+  benchTeardown();
   return 0;
 }

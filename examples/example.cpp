@@ -1,8 +1,9 @@
 // A short tour of the module: its nine types bound to their names, what the
 // registration told the introspection registry, the enum's conversions, and
 // entities in their directories telling a reactor about their changes, a
-// change leaving for a peer as an attribute-log message, and replicas at the
-// other end of a connection kept in step with their sources.
+// change leaving for a peer as an attribute-log message, replicas at the
+// other end of a connection kept in step with their sources, and attributes
+// read and written by name through the generic interface.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -10,6 +11,10 @@
 
 #include "attrlog/AradPhyConfigSa.h"
 #include "attrlog/AradPhyStatusSa.h"
+#include <string>
+#include <vector>
+
+#include "genericif/AradPhyStatusDirGenericIf.h"
 #include "model/AradManagedPhy.h"
 #include "model/AradPhyConfig.h"
 #include "model/AradPhyConfigDir.h"
@@ -217,6 +222,68 @@ void showReplicas() {
   here->reactorDel(configSa->entityId());
 }
 
+// A small command line over an entity tree: "get <type> <path> <attribute>"
+// and "set <type> <path> <attribute> <value>", every value in its text form.
+// It knows no attribute: names go through the generic interface, and the
+// value type of a set comes from the type's attribute table.
+void runCommand(std::vector<std::string> const& words) {
+  std::cout << "  >";
+  for (std::string const& w : words) std::cout << " " << w;
+  std::cout << "\n    ";
+  try {
+    Zok::ZokType* type = Zok::ZokType::typeNode(Zok::Name(words.at(1).c_str()));
+    if (!type) throw Zok::RangeException("no such type");
+    Zok::Ptr<Zok::GenericIf> entity = type->genericIfFromStrep(words.at(2), false);
+    Zok::String8 const attribute(words.at(3));
+    Zok::AttributeId const id = entity->attributeId(attribute);
+    if (words[0] == "get") {
+      Zok::Ptr<Zok::GenericIf> v = entity->attributeOp(Zok::GenericIf::AttributeOp(0, id), nullptr, nullptr);
+      std::cout << attribute << " (" << id << ") = " << (v ? v->strRep() : Zok::String8("none")) << "\n";
+    } else {
+      Zok::ZokType* valueType = type->type_Attr()->attr(Zok::Name(attribute))->valueType().ptr();
+      Zok::Ptr<Zok::GenericIf> v = valueType->genericIfFromStrep(words.at(4), false);
+      entity->attributeOp(Zok::GenericIf::AttributeOp(128, id), nullptr, v);
+      std::cout << attribute << " (" << id << ") set to " << v->strRep() << "\n";
+    }
+  } catch (Zok::GenericIfException const& e) {
+    std::cout << "error: " << e.what() << "\n";
+  } catch (Zok::Exception const& e) {
+    std::cout << "error: " << e.what() << "\n";
+  }
+}
+
+void showGenericAccess() {
+  std::cout << "Generic access by name:\n";
+  // A directory made from a generic argument list, and a status inserted
+  // into it the same way.
+  Zok::GenericIf::List args;
+  Zok::Name const dirName("ports");
+  args.newMember(Zok::Name::_fwkType()->genericIf(static_cast<void const*>(&dirName), false));
+  Zok::Ptr<Zok::GenericIf> ports =
+      AradPhyStatusDir::_fwkType()->genericIf(Zok::GenericIf::List_::List_Is(args, false).ptr(), false);
+  Zok::GenericIf::List element;
+  Zok::Name const et1("et1");
+  Hardware::Phy::MdioClause const clause = Hardware::Phy::mdioClause45;
+  element.newMember(Zok::Name::_fwkType()->genericIf(static_cast<void const*>(&et1), false));
+  element.newMember(Hardware::Phy::_fwkType_MdioClause()->genericIf(static_cast<void const*>(&clause), false));
+  ports->attributeOp(Zok::GenericIf::AttributeOp(128, ports->attributeId("phyStatus")), nullptr,
+                     Zok::GenericIf::List_::List_Is(element, false));
+
+  std::vector<std::vector<std::string>> const commands = {
+      {"get", "Corvane::AradPhyStatus", "'ports/et1'", "pllRange"},
+      {"set", "Corvane::AradPhyStatus", "'ports/et1'", "pllRange", "7"},
+      {"get", "Corvane::AradPhyStatus", "'ports/et1'", "pllRange"},
+      {"set", "Corvane::AradPhyStatus", "'ports/et1'", "debugStateSnapshotTimestamp", "12.5"},
+      {"set", "Corvane::AradPhyStatus", "'ports/et1'", "phyState", "'phyStateUp'"},
+      {"get", "Corvane::AradPhyStatus", "'ports/et1'", "phyState"},
+      {"get", "Corvane::AradPhyStatus", "'ports/et1'", "phyConfigVersion"},
+      {"set", "Corvane::AradPhyStatus", "'ports/et1'", "pllRange", "seven"},
+      {"get", "Corvane::AradPhyStatus", "'ports/et2'", "pllRange"},
+      {"get", "Corvane::AradPhyStatus", "'ports/et1'", "noSuchAttribute"},
+  };
+  for (auto const& c : commands) runCommand(c);
+}
+
 }  // namespace
 
 int main() {
@@ -226,5 +293,6 @@ int main() {
   showEntities();
   showAttrLog();
   showReplicas();
+  showGenericAccess();
   return 0;
 }

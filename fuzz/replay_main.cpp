@@ -83,6 +83,16 @@ std::vector<Bytes> seeds() {
   Bytes mode;
   put(mode, 2, 4);
   out.push_back(crafted(configId, 135, mode));
+  // What fuzzing found: an envelope whose candidate is the smallest int, and
+  // a replica made nondestructing by its peer.
+  Bytes smallest;
+  put(smallest, 8, 2);
+  put(smallest, 0, 2);
+  put(smallest, 0x80000000u, 4);
+  out.push_back(crafted(configId, -144, smallest));
+  Bytes yes;
+  put(yes, 1, 1);
+  out.push_back(crafted(statusId, 6, yes));
   // A creation record of another entity.
   auto extra = Corvane::AradPhyConfig::AradPhyConfigIs("extra", nullptr, "a", "b");
   s.local->out()->nextEntityIdIs(0x400);

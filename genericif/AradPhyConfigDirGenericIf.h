@@ -1,6 +1,7 @@
 // The generic interface of AradPhyConfigDir and its adapter.
 #pragma once
 
+#include "genericif/AradPhyConfigGenericIf.h"
 #include "genericif/DirectoryGenericIfSupport.h"
 #include "model/AradPhyConfigDir.h"
 

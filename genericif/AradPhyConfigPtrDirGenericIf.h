@@ -1,6 +1,7 @@
 // The generic interface of AradPhyConfigPtrDir and its adapter.
 #pragma once
 
+#include "genericif/AradPhyConfigGenericIf.h"
 #include "genericif/DirectoryGenericIfSupport.h"
 #include "model/AradPhyConfigPtrDir.h"
 

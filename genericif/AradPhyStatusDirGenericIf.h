@@ -1,6 +1,7 @@
 // The generic interface of AradPhyStatusDir and its adapter.
 #pragma once
 
+#include "genericif/AradPhyStatusGenericIf.h"
 #include "genericif/DirectoryGenericIfSupport.h"
 #include "model/AradPhyStatusDir.h"
 

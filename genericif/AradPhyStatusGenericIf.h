@@ -1,6 +1,7 @@
 // The generic interface of AradPhyStatus and its adapter.
 #pragma once
 
+#include "genericif/AradPhyLaneStatusGenericIf.h"
 #include "genericif/GenericIfSupport.h"
 #include "model/AradPhyStatus.h"
 

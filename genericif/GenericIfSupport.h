@@ -219,6 +219,16 @@ class ValueGenericIf : public Zok::GenericIf {
   V value_;
 };
 
+// The generic interface of an element that has left its collection: it
+// holds the element, which may have no other owner now.
+template <class E>
+Zok::Ptr<Zok::GenericIf> heldElementGenericIf(Zok::Ptr<E> const& e, bool isConst) {
+  if (!e) return Zok::Ptr<Zok::GenericIf>();
+  Zok::Ptr<typename E::GenericIf_> gi = E::GenericIf_::GenericIf_Is(e, isConst);
+  gi->zokKeepEntityAlive();
+  return gi;
+}
+
 // The adapter of generic interface GI over entity type X: a weak, registered
 // notifiee of the entity that hands each change to its generic interface.
 // It points back to the interface without a count.
@@ -457,7 +467,7 @@ class EntityGenericIf : public Zok::GenericIfEntity {
         if (index) throwBadIndexAttrException(Traits::collectionName());
         return Traits::insert(x, value.ptr(), isConst());
       case AttributeOp::del:
-        return elementGenericIf(Traits::del(x, keyOf<Traits>(index.ptr())).ptr(), isConst());
+        return heldElementGenericIf(Traits::del(x, keyOf<Traits>(index.ptr())), isConst());
       default:
         throwOpNotSupportedException(Traits::collectionName(), op.opId(), false);
     }

@@ -8,6 +8,8 @@ namespace Corvane {
 
 namespace {
 Zok::AttributeId const phyConfigId = 258;
+char const nullTargetMessage[] =
+    "null _phyConfig parameter to mutator for Corvane::AradPhyConfigPtrDir::phyConfig not allowed\"";
 }
 
 Zok::Ptr<AradPhyConfigPtrDir::ZokPhyConfig> AradPhyConfigPtrDir::ZokPhyConfig::ZokPhyConfigIs(
@@ -15,6 +17,11 @@ Zok::Ptr<AradPhyConfigPtrDir::ZokPhyConfig> AradPhyConfigPtrDir::ZokPhyConfig::Z
   Zok::Ptr<ZokPhyConfig> p(new ZokPhyConfig(target));
   p->referencesDec(1);
   return p;
+}
+
+void AradPhyConfigPtrDir::ZokPhyConfig::phyConfigIs(Zok::Ptr<AradPhyConfig> const& target) {
+  detail::checkEntryTarget(*phyConfig_, target.ptr(), nullTargetMessage, "Corvane::AradPhyConfigPtrDir::phyConfig");
+  phyConfig_ = target;
 }
 
 AradPhyConfigPtrDir::AradPhyConfigPtrDir(Zok::Name name) : Zok::Entity(name), phyConfig_(1) {}
@@ -33,10 +40,7 @@ Zok::Ptr<AradPhyConfigPtrDir> aradPhyConfigPtrDirFactory(Zok::Name name) {
 AradPhyConfigPtrDir::~AradPhyConfigPtrDir() {}
 
 void AradPhyConfigPtrDir::phyConfigIs(Zok::Ptr<AradPhyConfig> const& target) {
-  if (!target) {
-    Zok::throwRangeException(
-        "null _phyConfig parameter to mutator for Corvane::AradPhyConfigPtrDir::phyConfig not allowed\"");
-  }
+  if (!target) Zok::throwRangeException(nullTargetMessage);
   Zok::Name key = target->name();
   if (ZokPhyConfig* entry = phyConfig_.member(key)) {
     if (entry->phyConfig() == target) return;

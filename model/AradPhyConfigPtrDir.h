@@ -25,7 +25,9 @@ class AradPhyConfigPtrDir : public Zok::Entity {
 
     Zok::Ptr<AradPhyConfig const> phyConfig() const { return Zok::Ptr<AradPhyConfig const>(phyConfig_.ptr()); }
     Zok::Ptr<AradPhyConfig> phyConfig() { return phyConfig_; }
-    void phyConfigIs(Zok::Ptr<AradPhyConfig> const& target) { phyConfig_ = target; }
+    // Another target of the same name; a null one or one of another name
+    // raises the range error.
+    void phyConfigIs(Zok::Ptr<AradPhyConfig> const& target);
 
     Zok::Name fwkKey() const { return phyConfig_->name(); }
     Zok::Ptr<AradPhyConfig const> fwkValue() const { return phyConfig(); }

@@ -8,6 +8,8 @@ namespace Corvane {
 
 namespace {
 Zok::AttributeId const phyStatusId = 258;
+char const nullTargetMessage[] =
+    "null _phyStatus parameter to mutator for Corvane::AradPhyStatusPtrDir::phyStatus not allowed\"";
 }
 
 Zok::Ptr<AradPhyStatusPtrDir::ZokPhyStatus> AradPhyStatusPtrDir::ZokPhyStatus::ZokPhyStatusIs(
@@ -15,6 +17,11 @@ Zok::Ptr<AradPhyStatusPtrDir::ZokPhyStatus> AradPhyStatusPtrDir::ZokPhyStatus::Z
   Zok::Ptr<ZokPhyStatus> p(new ZokPhyStatus(target));
   p->referencesDec(1);
   return p;
+}
+
+void AradPhyStatusPtrDir::ZokPhyStatus::phyStatusIs(Zok::Ptr<AradPhyStatus> const& target) {
+  detail::checkEntryTarget(*phyStatus_, target.ptr(), nullTargetMessage, "Corvane::AradPhyStatusPtrDir::phyStatus");
+  phyStatus_ = target;
 }
 
 AradPhyStatusPtrDir::AradPhyStatusPtrDir(Zok::Name name) : Zok::Entity(name), phyStatus_(1) {}
@@ -33,10 +40,7 @@ Zok::Ptr<AradPhyStatusPtrDir> aradPhyStatusPtrDirFactory(Zok::Name name) {
 AradPhyStatusPtrDir::~AradPhyStatusPtrDir() {}
 
 void AradPhyStatusPtrDir::phyStatusIs(Zok::Ptr<AradPhyStatus> const& target) {
-  if (!target) {
-    Zok::throwRangeException(
-        "null _phyStatus parameter to mutator for Corvane::AradPhyStatusPtrDir::phyStatus not allowed\"");
-  }
+  if (!target) Zok::throwRangeException(nullTargetMessage);
   Zok::Name key = target->name();
   if (ZokPhyStatus* entry = phyStatus_.member(key)) {
     if (entry->phyStatus() == target) return;

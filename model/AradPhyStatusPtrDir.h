@@ -25,7 +25,9 @@ class AradPhyStatusPtrDir : public Zok::Entity {
 
     Zok::Ptr<AradPhyStatus const> phyStatus() const { return Zok::Ptr<AradPhyStatus const>(phyStatus_.ptr()); }
     Zok::Ptr<AradPhyStatus> phyStatus() { return phyStatus_; }
-    void phyStatusIs(Zok::Ptr<AradPhyStatus> const& target) { phyStatus_ = target; }
+    // Another target of the same name; a null one or one of another name
+    // raises the range error.
+    void phyStatusIs(Zok::Ptr<AradPhyStatus> const& target);
 
     Zok::Name fwkKey() const { return phyStatus_->name(); }
     Zok::Ptr<AradPhyStatus const> fwkValue() const { return phyStatus(); }

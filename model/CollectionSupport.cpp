@@ -14,5 +14,13 @@ void throwReinstantiation(Zok::Name const& name, char const* parameter, Zok::Str
                                " not allowed");
 }
 
+void checkEntryTarget(Zok::Entity const& current, Zok::Entity const* target, char const* nullMessage,
+                      char const* collection) {
+  if (!target) Zok::throwRangeException(nullMessage);
+  if (target->name() == current.name()) return;
+  Zok::throwRangeException(Zok::String8("target named ") + Zok::valueToStrep(target->name()) + " for the entry of " +
+                           Zok::valueToStrep(current.name()) + " in " + collection + " not allowed");
+}
+
 }  // namespace detail
 }  // namespace Corvane

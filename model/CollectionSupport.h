@@ -4,6 +4,7 @@
 #pragma once
 
 #include <type_traits>
+#include <vector>
 
 #include "zok/Entity.h"
 #include "zok/HashMap.h"
@@ -89,32 +90,36 @@ Zok::Ptr<Entry> disown(Zok::HashMap<Entry, Key>& map, typename Zok::HashMap<Entr
   return e;
 }
 
-// Removes every element through del(key), one at a time, always the first in
-// map order, until the map is empty. Elements that reactors insert or delete
-// during the notifications are handled like the others; no reference to the
-// owner is taken, so this also serves the owner's destructor.
+// Removes every element present when it starts, each by its key through
+// del(key), in map order: one pass, each removal notified once. An element a
+// reactor removes first is skipped; one a reactor inserts meanwhile (also
+// under a key already passed) stays. The elements are held until reached, so
+// none is freed under the pass and no later element takes a held address. No
+// reference to the owner is taken, so this also serves the owner's destructor.
 template <class Entry, class Key, class Del>
 void removeAll(Zok::HashMap<Entry, Key> const& map, Del const& del) {
-  while (map.members() != 0) {
-    Key key;
-    {
-      typename Zok::HashMap<Entry, Key>::IteratorConst first(map);
-      key = first.ptr()->fwkKey();
-    }
-    del(key);
+  std::vector<Zok::Ptr<Entry>> present;
+  present.reserve(map.members());
+  for (typename Zok::HashMap<Entry, Key>::IteratorConst it(map); it; ++it) present.push_back(Zok::Ptr<Entry>(it.ptr()));
+  for (Zok::Ptr<Entry>& e : present) {
+    Key const key = e->fwkKey();
+    if (map.member(key) == e.ptr()) del(key);
+    e = nullptr;
   }
 }
 
-// removeAll for a destructor: a failing notification must not leave the
-// destructor, and every element is still removed.
+// removeAll for an owner's destructor: a failing notification must not leave
+// the destructor, and every element present is still removed. What reactors
+// inserted meanwhile the map then releases, without a parent.
 template <class Entry, class Key, class Del>
-void removeAllQuietly(Zok::HashMap<Entry, Key> const& map, Del const& del) {
+void removeAllQuietly(Zok::HashMap<Entry, Key>& map, Del const& del) {
   removeAll(map, [&del](Key const& key) {
     try {
       del(key);
     } catch (...) {
     }
   });
+  for (typename Zok::HashMap<Entry, Key>::IteratorConst it(map); it; ++it) it.ptr()->parentIs(nullptr);
 }
 
 }  // namespace detail
@@ -128,6 +133,12 @@ namespace detail {
 [[noreturn]] __attribute__((visibility("hidden"))) void throwReinstantiation(Zok::Name const& name, char const* parameter,
                                                                  Zok::String8 const& given,
                                                                  Zok::String8 const& current);
+
+// Refuses a pointer-directory entry's new target with the range error when
+// it is null (`nullMessage`, the directory mutator's own) or of another name
+// than the current one: the entry would stay under a key it no longer has.
+__attribute__((visibility("hidden"))) void checkEntryTarget(Zok::Entity const& current, Zok::Entity const* target,
+                                                            char const* nullMessage, char const* collection);
 
 }  // namespace detail
 }  // namespace Corvane

@@ -55,9 +55,36 @@ Zok::ZokType* newEnumType(EnumInfo const& info) {
 EnumType::EnumType(EnumInfo const& info)
     : Zok::ZokType(Zok::Name(info.shortName), nullptr, nullptr, ZokTypeFlags::zokEmpty()), info_(info) {}
 
+namespace {
+
+// Holds the enumerator's number; prints its name.
+class EnumValue : public Zok::GenericIf {
+ public:
+  EnumValue(EnumType* type, EnumInfo const& info, int v, bool isConst)
+      : Zok::GenericIf(isConst), type_(type), info_(info), value_(v) {}
+  Zok::ZokType* genericIfType() const override { return type_; }
+  void* ptrForType(Zok::Ptr<Zok::ZokType const> const& type) const override {
+    if (type.ptr() != type_) throwTypeException(info_.shortName);
+    return const_cast<int*>(&value_);
+  }
+  Zok::String8 strRep() const override { return "'" + enumString(info_, value_) + "'"; }
+  Zok::Ptr<Zok::GenericIf> genericIfClone() override {
+    return type_->genericIf(static_cast<void const*>(&value_), isConst());
+  }
+
+ private:
+  EnumType* type_;
+  EnumInfo const& info_;
+  int value_;
+};
+
+}  // namespace
+
 Zok::Ptr<Zok::GenericIf> EnumType::genericIf(void const* value, bool isConst) const {
   int const v = value ? *static_cast<int const*>(value) : info_.enumerators[0].value;
-  return Zok::GenericValue<int>::GenericValueIs(const_cast<EnumType*>(this), v, isConst);
+  Zok::Ptr<Zok::GenericIf> p(new EnumValue(const_cast<EnumType*>(this), info_, v, isConst));
+  p->referencesDec(1);
+  return p;
 }
 
 // The enumerator's name.

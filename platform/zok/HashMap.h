@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "zok/Exception.h"
 #include "zok/Ptr.h"
 #include "zok/String8.h"
 
@@ -153,8 +154,11 @@ class HashMap {
   // Changes on every insert and every removal.
   unsigned version() const { return version_; }
 
-  // Inserts e; its link must be null. Does not test for a duplicate key.
+  // Inserts e; its link must be null (a member still linked in a chain would
+  // join the two chains): otherwise the internal error, and nothing changes.
+  // Does not test for a duplicate key.
   void newMember(T* e) {
+    if (e->fwkHmNext()) throwInternalException("hash map member still linked in a chain");
     if (members_ + 1 > buckets_.size()) grow();
     link(e);
     ++members_;

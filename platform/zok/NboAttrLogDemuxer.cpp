@@ -108,7 +108,7 @@ Ptr<FlowOut> Demuxer::createFlowOut(Ptr<StreamAdapter> const& sa, ConnectDesc co
   if (!sa) throwInternalException("flow-out for no adapter");
   if (Ptr<FlowOut> held = sa->flowOut()) return held;
   if (!acceptsFlowOuts_) {
-    log_.push_back("createFlowOut refused");
+    log_.add("createFlowOut refused");
     return Ptr<FlowOut>();
   }
   Ptr<FlowOut> fo = sa->flowOutIs(sa->nboAttrLogOut(), connectDesc, flag, start);
@@ -199,7 +199,7 @@ bool Demuxer::checkEphemeralEntityDeletion(Entity* e, EntityId const& id, bool f
   for (auto const& r : reactors_) {
     if (r.first != id && r.second->zokNotifierEntity() == e) elsewhere = true;
   }
-  log_.push_back("checkEphemeralEntityDeletion " + eidText(id) + (flag ? " true" : " false") + " -> " +
+  log_.add("checkEphemeralEntityDeletion " + eidText(id) + (flag ? " true" : " false") + " -> " +
                  (elsewhere ? "true" : "false"));
   return elsewhere;
 }
@@ -289,7 +289,7 @@ bool Demuxer::dispatchOne() {
   Ptr<StreamAdapter> sa = reactor(h.entityId);
   if (!sa) {
     ++unrouted_;
-    log_.push_back("unrouted " + eidText(h.entityId) + " " + std::to_string(h.attrId));
+    log_.add("unrouted " + eidText(h.entityId) + " " + std::to_string(h.attrId));
     return true;
   }
   last_.routed = true;
@@ -352,6 +352,9 @@ void Demuxer::creationRecord() {
   }
   PayloadSection ids = in_->nextPayloadSection();
   if (ids.number != 4) throwInternalException(format("creation record section %u where 4 belongs", ids.number));
+  if (ids.length != 8) {
+    throwRangeException(format("creation record: an entity id section of %u bytes; an entity id takes 8", ids.length));
+  }
   EntityId id = in_->nextEntityId();
   if (id.isNull() || id == EntityId(1)) {
     throwRangeException(format("creation record for entity id %u, which names no entity",
@@ -366,7 +369,7 @@ void Demuxer::creationRecord() {
   Ptr<Entity::ZokNboAttrLogSa> sa = entity->zokNboAttrLogSaIs(replicaFlags_, 1, out_, nullptr);
   sa->doEntityIdIs(id, this, true);
   replicas_[id] = entity;
-  log_.push_back("replica " + eidText(id) + " " + type->qualifiedName().string().str());
+  log_.add("replica " + eidText(id) + " " + type->qualifiedName().string().str());
 }
 
 DemuxerManager::Iterator DemuxerManager::nboDemuxerIterator() const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zok/NboAttrLogFlow.h"
+#include "zok/Runtime.h"
 
 namespace Zok {
 
@@ -123,8 +124,8 @@ class Demuxer : public PtrInterface {
   // The entity a creation record made under an entity id.
   Ptr<Entity> replica(EntityId const& id) const;
   std::vector<EntityId> replicaIds() const;
-  // Framework decisions worth a look in tests.
-  std::vector<std::string> const& log() const { return log_; }
+  // Framework decisions worth a look in tests, the newest (RecentLog).
+  std::vector<std::string> const& log() const { return log_.entries(); }
 
  private:
   friend class Zok::StreamAdapter;
@@ -154,7 +155,7 @@ class Demuxer : public PtrInterface {
   unsigned long dispatched_;
   unsigned long unrouted_;
   BitSet replicaFlags_;
-  std::vector<std::string> log_;
+  RecentLog<std::string> log_;
 };
 
 // Every demultiplexer of the process.

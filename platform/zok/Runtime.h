@@ -2,6 +2,7 @@
 // that tests read, and forcePointerAccess.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,24 @@ class TraceHandle {
  private:
   String8 name_;
   bool flag_;
+};
+
+// A log of what a long-lived object did that keeps only the newest entries:
+// at least `keep` of them (fewer than twice that), dropping the oldest in
+// bulk, so the log does not grow with the work the object does.
+template <class T, std::size_t keep = 32>
+class RecentLog {
+ public:
+  void add(T entry) {
+    if (entries_.size() == 2 * keep - 1) entries_.erase(entries_.begin(), entries_.begin() + keep);
+    entries_.push_back(std::move(entry));
+  }
+  std::vector<T> const& entries() const { return entries_; }
+  void clear() { entries_.clear(); }
+  static constexpr std::size_t kept() { return keep; }
+
+ private:
+  std::vector<T> entries_;
 };
 
 // A process-wide record of the framework calls that tests watch: the

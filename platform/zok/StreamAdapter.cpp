@@ -128,7 +128,7 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
 }
 
 void StreamAdapter::onNotificationException(AttributeId id) {
-  exceptions_.push_back(id);
+  exceptions_.add(id);
   std::string what;
   if (std::exception_ptr e = std::current_exception()) {
     try {

@@ -19,6 +19,7 @@
 
 #include "zok/AttrLogMsgChannel.h"
 #include "zok/NboAttrLogDemuxer.h"
+#include "zok/Runtime.h"
 #include "zok/ZokAttr.h"
 
 namespace Zok {
@@ -183,13 +184,14 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   AttributeId handleAttrFlowOutResult() const { return flowOutResult_; }
   void handleAttrFlowOutResultIs(AttributeId r) { flowOutResult_ = r; }
 
-  std::vector<std::string> const& frameworkCalls() const { return calls_; }
+  // The newest framework calls and notification exceptions (RecentLog).
+  std::vector<std::string> const& frameworkCalls() const { return calls_.entries(); }
   void frameworkCallsDel() { calls_.clear(); }
-  std::vector<AttributeId> const& notificationExceptions() const { return exceptions_; }
+  std::vector<AttributeId> const& notificationExceptions() const { return exceptions_.entries(); }
 
  protected:
   StreamAdapter(BitSet flags, unsigned n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
-  void frameworkCallIs(std::string entry) { calls_.push_back(std::move(entry)); }
+  void frameworkCallIs(std::string entry) { calls_.add(std::move(entry)); }
 
  private:
   bool flowInRecordFor(NboAttrLog::Demuxer const& d, AttributeId id) const;
@@ -223,8 +225,8 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   bool wasSerialized_;
   AttributeId flowOutResult_;
   unsigned baseMessages_;
-  std::vector<std::string> calls_;
-  std::vector<AttributeId> exceptions_;
+  RecentLog<std::string> calls_;
+  RecentLog<AttributeId> exceptions_;
 };
 
 class Entity::ZokNboAttrLogSa : public StreamAdapter {

@@ -91,7 +91,7 @@ TEST(AttrLogCollection, ALaneInsertCarriesItsKeyAndItsAdaptersIdAndItsRemovalThe
   std::set<Zok::AttributeId> ids;
   for (Message const& m : of(laneSa->entityId(), end.sent())) ids.insert(m.attrId);
   EXPECT_EQ(1u, ids.count(6));
-  for (Zok::AttributeId id = 259; id <= 282; ++id) EXPECT_TRUE(id == 262 || ids.count(id)) << id;
+  for (Zok::AttributeId id = 259; id <= 282; ++id) EXPECT_TRUE(ids.count(id)) << id;
 
   end.sentDel();
   status->laneStatusDel(3);

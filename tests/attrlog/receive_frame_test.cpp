@@ -209,6 +209,7 @@ TEST(AttrLogReceiveFrame, EnvelopesResolveToTheFirstAcceptedCandidateOrGoToTheBa
       {"a child offset behind the key", 144, envelope(8, 6, {297}) + key, "child offset 6 behind", true, 2},
       {"a child offset past the message", 144, envelope(8, 90, {297}) + key, "child offset 90 in", true, 2},
       {"an entity id cut", 144, envelope(8, 0, {297}) + Wire().u32(0).u32(9).u32(1).bytes, "", true, 2},
+      {"the smallest int as a candidate", -144, envelope(8, 0, {-2147483647 - 1}), "", true, 3},
   };
   for (Row const& row : rows) {
     SCOPED_TRACE(row.what);
@@ -334,6 +335,36 @@ TEST(AttrLogReceiveFrame, ReferencesStringsAndChildrenLeaveTheChannelInModeOneAn
   EXPECT_EQ((std::vector<unsigned>{1, 3, 1, 1}), channel->zokEntry()->modes());
   EXPECT_EQ(Zok::String8("m"), config->model());
   demux->reactorDel(sa->entityId());
+}
+
+TEST(AttrLogReceiveFrame, IdsOutsideTheTablesGoToTheBaseHandlerUnread) {
+  ConfigReplica config;
+  for (Zok::AttributeId id : {269, 299, 385, 5}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ("", config.deliver(id, Wire().u32(1).bytes));
+  }
+  EXPECT_EQ(4u, config.replicaSa()->baseMessages());
+  StatusReplica status;
+  for (Zok::AttributeId id : {262, 346, 385, -388}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ("", status.deliver(id, Wire().u32(1).bytes));
+  }
+  EXPECT_EQ(4u, status.replicaSa()->baseMessages());
+  EXPECT_NE(std::string::npos, status.replicaSa()->frameworkCalls().back().find("doBaseZokNboAttrLogSaMsg -388 size 4 null"));
+}
+
+TEST(AttrLogReceiveFrame, ALaneInsertWithAnExplicitInputOnlyReSends) {
+  StatusReplica r;
+  r.resent();
+  EXPECT_EQ("", r.resend(387, Wire().u8(6).u64(950).bytes));
+  EXPECT_FALSE(r.replica->laneStatus(6));
+  EXPECT_EQ("", r.resend(-387, Wire().u8(6).bytes));
+  EXPECT_EQ("", r.resend(291, Wire().text("ten").u64(951).bytes));
+  EXPECT_FALSE(r.replica->tenGBaseTDebugState());
+  // The lane is absent here, so the adapter re-sends its deletion; so is the child.
+  std::vector<Zok::AttributeId> sent;
+  for (auto const& m : r.resent()) sent.push_back(m.attrId);
+  EXPECT_EQ((std::vector<Zok::AttributeId>{-387, -387, -291}), sent);
 }
 
 }  // namespace

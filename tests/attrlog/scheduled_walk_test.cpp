@@ -203,9 +203,7 @@ TEST(AttrLogScheduledWalk, AFlowOutFromTheStartSendsTheWholeStateInIdOrder) {
   EXPECT_EQ(1u, end.demux()->runFlowOuts());
   std::vector<Message> const sent = end.sent();
   Trail expected = {"6"};
-  for (int id = 259; id <= 282; ++id) {
-    if (id != 262) expected.push_back(std::to_string(id));
-  }
+  for (int id = 259; id <= 282; ++id) expected.push_back(std::to_string(id));
   EXPECT_EQ(expected, trail(sent));
   EXPECT_EQ(-3, sent[1].valueIn()->nextint());
 }

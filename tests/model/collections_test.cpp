@@ -2,7 +2,9 @@
 // find or create, delete, delete all, iterators and their messages.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
 
 #include "model/AradPhyConfigDir.h"
 #include "model/AradPhyConfigPtrDir.h"
@@ -288,6 +290,57 @@ TEST(PointerDirectory, DestructionTellsNobodyAndReleasesTheTargets) {
   EXPECT_EQ(nullptr, r->zokRawNotifier());
   EXPECT_EQ(1u, a->references());
   EXPECT_EQ(1u, b->references());
+}
+
+// An entry takes another target only under the same name: a null one or one
+// of another name would leave the entry under a key it no longer has.
+template <class Dir, class Target, class Entry>
+void checkEntryTargets(Zok::Ptr<Dir> const& dir, std::function<Zok::Ptr<Target>(char const*)> const& target,
+                       std::function<void(Dir&, Zok::Ptr<Target> const&)> const& insert,
+                       std::function<Zok::Ptr<Entry>(Dir&, Zok::Name)> const& entryOf,
+                       std::function<Zok::Ptr<Target>(Dir&, Zok::Name)> const& lookup,
+                       std::function<void(Entry&, Zok::Ptr<Target> const&)> const& retarget,
+                       std::string const& nullMessage, std::string const& collection) {
+  Zok::Ptr<Target> t = target("t");
+  insert(*dir, t);
+  Zok::Ptr<Entry> entry = entryOf(*dir, name("t"));
+  try {
+    retarget(*entry, nullptr);
+    ADD_FAILURE() << "a null target was taken";
+  } catch (Zok::RangeException const& e) {
+    EXPECT_EQ(nullMessage, e.what());
+  }
+  try {
+    retarget(*entry, target("u"));
+    ADD_FAILURE() << "a target of another name was taken";
+  } catch (Zok::RangeException const& e) {
+    EXPECT_EQ("target named \"u\" for the entry of \"t\" in " + collection + " not allowed", e.what());
+  }
+  EXPECT_EQ(t, lookup(*dir, name("t")));
+  Zok::Ptr<Target> twin = target("t");
+  retarget(*entry, twin);
+  EXPECT_EQ(twin, lookup(*dir, name("t")));
+  EXPECT_FALSE(lookup(*dir, name("u")));
+}
+
+TEST(PointerDirectory, AnEntryRefusesANullTargetAndOneOfAnotherName) {
+  checkEntryTargets<AradPhyConfigPtrDir, AradPhyConfig, AradPhyConfigPtrDir::ZokPhyConfig>(
+      AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name("c")),
+      [](char const* n) { return Zok::Ptr<AradPhyConfig>(AradPhyConfig::AradPhyConfigIs(name(n), nullptr, "a", "1")); },
+      [](AradPhyConfigPtrDir& d, Zok::Ptr<AradPhyConfig> const& t) { d.phyConfigIs(t); },
+      [](AradPhyConfigPtrDir& d, Zok::Name n) { return d.zokPhyConfig(n); },
+      [](AradPhyConfigPtrDir& d, Zok::Name n) { return d.phyConfig(n); },
+      [](AradPhyConfigPtrDir::ZokPhyConfig& e, Zok::Ptr<AradPhyConfig> const& t) { e.phyConfigIs(t); },
+      "null _phyConfig parameter to mutator for Corvane::AradPhyConfigPtrDir::phyConfig not allowed\"",
+      "Corvane::AradPhyConfigPtrDir::phyConfig");
+  checkEntryTargets<AradPhyStatusPtrDir, AradPhyStatus, AradPhyStatusPtrDir::ZokPhyStatus>(
+      AradPhyStatusPtrDir::AradPhyStatusPtrDirIs(name("s")), [](char const* n) { return newStatus(n); },
+      [](AradPhyStatusPtrDir& d, Zok::Ptr<AradPhyStatus> const& t) { d.phyStatusIs(t); },
+      [](AradPhyStatusPtrDir& d, Zok::Name n) { return d.zokPhyStatus(n); },
+      [](AradPhyStatusPtrDir& d, Zok::Name n) { return d.phyStatus(n); },
+      [](AradPhyStatusPtrDir::ZokPhyStatus& e, Zok::Ptr<AradPhyStatus> const& t) { e.phyStatusIs(t); },
+      "null _phyStatus parameter to mutator for Corvane::AradPhyStatusPtrDir::phyStatus not allowed\"",
+      "Corvane::AradPhyStatusPtrDir::phyStatus");
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "model/AradPhyConfig.h"
 #include "model/AradPhyConfigDir.h"
@@ -122,13 +125,14 @@ TEST_F(Lifetime, DeleteAllSurvivesReactorsThatInsertAndDelete) {
   Zok::Ptr<MeddlingDirReactor> r = make<MeddlingDirReactor>();
   attach(*r, dir);
   dir->phyConfigDelAll();
-  EXPECT_EQ(0u, dir->phyConfigColl().members());
-  // 20 removals (one of them the reactor's own), its insertion, and the
-  // removal of the inserted element.
-  EXPECT_EQ(22, r->heard);
-  // Elements removed under the iterator can be inserted again.
+  // 20 removals (one of them the reactor's own) and its insertion; the
+  // element inserted during the pass stays.
+  EXPECT_EQ(21, r->heard);
+  ASSERT_EQ(1u, dir->phyConfigColl().members());
+  EXPECT_TRUE(dir->phyConfig(Zok::Name("late")));
+  // The removed elements can be inserted again.
   for (int i = 0; i < 20; ++i) dir->phyConfigIs(Zok::Name(("c" + std::to_string(i)).c_str()), nullptr, "a", "1");
-  EXPECT_EQ(20u, dir->phyConfigColl().members());
+  EXPECT_EQ(21u, dir->phyConfigColl().members());
 }
 
 TEST_F(Lifetime, DeletingUnderTheMutableIteratorThenSteppingOnVisitsEveryElement) {
@@ -250,6 +254,106 @@ TEST_F(Lifetime, ZeroReferencesIsToldOncePerDropAlsoToAReactorThatTakesAReferenc
     checkZeroReferencesOnce(Zok::Ptr<AradPhyConfig>(
         AradPhyConfig::AradPhyConfigIs(name("c"), Zok::Ptr<MdioUbex::UbexDesc>(), "api", "1")));
   }
+}
+
+// Re-creates every element it is told was removed, keeping what it made;
+// it gives up after `budget` re-creations, so an endless removal shows as a
+// count rather than a hang.
+struct PhoenixDirReactor : AradPhyConfigDir::Notifiee {
+  int removals = 0;
+  int budget = 1000;
+  std::vector<Zok::Ptr<AradPhyConfig>> made;
+  void onPhyConfig(Zok::Name n) override {
+    AradPhyConfigDir* dir = zokRawNotifier();
+    if (dir->phyConfig(n)) return;  // an insertion
+    ++removals;
+    if (budget-- > 0) made.push_back(dir->phyConfigIs(n, nullptr, "a", "1"));
+  }
+};
+
+struct PhoenixLaneReactor : AradPhyStatus::Notifiee {
+  int removals = 0;
+  int budget = 1000;
+  std::vector<Zok::Ptr<AradPhyLaneStatus>> made;
+  void onLaneStatus(unsigned char lane) override {
+    AradPhyStatus* status = zokRawNotifier();
+    if (status->laneStatus(lane)) return;
+    ++removals;
+    if (budget-- > 0) made.push_back(status->laneStatusIs(lane));
+  }
+};
+
+struct PhoenixPtrDirReactor : AradPhyConfigPtrDir::Notifiee {
+  int removals = 0;
+  int budget = 1000;
+  std::map<std::string, Zok::Ptr<AradPhyConfig>> targets;
+  void onPhyConfig(Zok::Name n) override {
+    AradPhyConfigPtrDir* dir = zokRawNotifier();
+    if (dir->phyConfig(n)) return;
+    ++removals;
+    if (budget-- > 0) dir->phyConfigIs(targets[n.string().str()]);
+  }
+};
+
+Zok::Name nth(int i) { return Zok::Name(("c" + std::to_string(i)).c_str()); }
+
+TEST_F(Lifetime, DeleteAllRemovesWhatWasThereOnceAndLeavesWhatReactorsMakeMeanwhile) {
+  {
+    SCOPED_TRACE("AradPhyConfigDir");
+    Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs(name("dir"));
+    for (int i = 0; i < 20; ++i) dir->phyConfigIs(nth(i), nullptr, "a", "1");
+    Zok::Ptr<PhoenixDirReactor> r = make<PhoenixDirReactor>();
+    attach(*r, dir);
+    dir->phyConfigDelAll();
+    EXPECT_EQ(20, r->removals);
+    EXPECT_EQ(20u, dir->phyConfigColl().members());
+    for (Zok::Ptr<AradPhyConfig> const& e : r->made) EXPECT_EQ(dir.ptr(), e->parent());
+  }
+  {
+    SCOPED_TRACE("AradPhyStatus");
+    Zok::Ptr<AradPhyStatus> status =
+        AradPhyStatus::AradPhyStatusIs(name("s"), Hardware::Phy::mdioClause45, nullptr, nullptr);
+    for (unsigned char l = 0; l < 8; ++l) status->laneStatusIs(l);
+    Zok::Ptr<PhoenixLaneReactor> r = make<PhoenixLaneReactor>();
+    attach(*r, status);
+    status->laneStatusDelAll();
+    EXPECT_EQ(8, r->removals);
+    EXPECT_EQ(8u, status->laneStatusColl().members());
+  }
+  {
+    SCOPED_TRACE("AradPhyConfigPtrDir");
+    Zok::Ptr<AradPhyConfigPtrDir> dir = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name("p"));
+    Zok::Ptr<PhoenixPtrDirReactor> r = make<PhoenixPtrDirReactor>();
+    for (int i = 0; i < 20; ++i) {
+      Zok::Ptr<AradPhyConfig> t = AradPhyConfig::AradPhyConfigIs(nth(i), nullptr, "a", "1");
+      r->targets[t->name().string().str()] = t;
+      dir->phyConfigIs(t);
+    }
+    attach(*r, dir);
+    dir->phyConfigDelAll();
+    EXPECT_EQ(20, r->removals);
+    EXPECT_EQ(20u, dir->phyConfigColl().members());
+  }
+}
+
+TEST_F(Lifetime, DestructionRemovesWhatWasThereOnceAndReleasesWhatReactorsMakeWithoutAParent) {
+  Zok::Ptr<PhoenixDirReactor> dirReactor = make<PhoenixDirReactor>();
+  Zok::Ptr<PhoenixLaneReactor> laneReactor = make<PhoenixLaneReactor>();
+  {
+    Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs(name("dir"));
+    for (int i = 0; i < 20; ++i) dir->phyConfigIs(nth(i), nullptr, "a", "1");
+    attachWeak(*dirReactor, dir);
+    Zok::Ptr<AradPhyStatus> status =
+        AradPhyStatus::AradPhyStatusIs(name("s"), Hardware::Phy::mdioClause45, nullptr, nullptr);
+    for (unsigned char l = 0; l < 8; ++l) status->laneStatusIs(l);
+    attachWeak(*laneReactor, status);
+  }
+  EXPECT_EQ(20, dirReactor->removals);
+  EXPECT_EQ(8, laneReactor->removals);
+  ASSERT_EQ(20u, dirReactor->made.size());
+  for (Zok::Ptr<AradPhyConfig> const& e : dirReactor->made) EXPECT_EQ(nullptr, e->parent());
+  ASSERT_EQ(8u, laneReactor->made.size());
+  for (Zok::Ptr<AradPhyLaneStatus> const& e : laneReactor->made) EXPECT_EQ(nullptr, e->parent());
 }
 
 }  // namespace

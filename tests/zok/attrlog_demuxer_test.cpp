@@ -2,6 +2,7 @@
 // connected ends, creation records, and what it does with hostile input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -413,6 +414,10 @@ TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideA
       {"sections out of order", creation(types() + idSection(77) + args()), Reaction::internalError, nullptr, {}},
       {"a creation record without entity id", creation(types() + args() + idSection(0)), Reaction::rangeError,
        nullptr, {}},
+      {"an entity id section that claims 3 bytes", creation(types() + args() + section(4, Wire().u64(77).bytes, 3)),
+       Reaction::rangeError, nullptr, {}},
+      {"an entity id section that claims 20 bytes",
+       creation(types() + args() + section(4, Wire().u64(77).bytes, 20)), Reaction::rangeError, nullptr, {}},
   };
   Bytes const filler = Wire().attrHeader(1000, 5, 16, false, 1).raw(Bytes(16, 0)).bytes;
   Bytes const sentinel = attrMessage(301, {0, 0, 0, 2});
@@ -430,6 +435,10 @@ TEST(DemuxerHostileInput, IsRefusedWithAClearErrorAndNeverLeavesTheReaderInsideA
     bool dispatched = false;
     EXPECT_EQ(static_cast<int>(c.reaction), static_cast<int>(dispatchOne(d.ptr(), &dispatched)));
     EXPECT_EQ(0u, d->in()->limits());
+    // Refused input makes no replica.
+    if (c.reaction != Reaction::handled) {
+      EXPECT_FALSE(d->replica(EntityId(77)));
+    }
     if (d->dispatched() == 10) {
       // Refused before it started: the framing is lost for good (or the
       // message is not whole yet); the reader stays at the message, which is
@@ -519,6 +528,32 @@ TEST(DemuxerCreationRecord, NeverTakesOverALocalRegistration) {
   local->apply = [](Ptr<In> const& in) { in->nextint(); };
   EXPECT_TRUE(b->dispatchOne());
   EXPECT_EQ("300:4 applying ", local->received);
+}
+
+
+// A long-lived connection: every message leaves a trace in a log, and the
+// logs keep the newest traces only.
+TEST(DemuxerLogs, KeepTheNewestEntriesOnlyHoweverManyMessagesArrive) {
+  Ptr<Demuxer> d = Demuxer::DemuxerIs("long-lived");
+  Ptr<Entity::ZokNboAttrLogSa> sa = make<Entity::ZokNboAttrLogSa>(StreamAdapter::BitSet(), 1, d->out(), nullptr);
+  sa->doEntityIdIs(EntityId(target), d.ptr(), false);
+  Bytes const routed = attrMessage(300, {0, 0, 0, 1});
+  Bytes const unrouted = Wire().attrHeader(target + 1, 301, 0).bytes;
+  long const messages = 20000;
+  std::size_t most = 0;
+  for (long i = 0; i < messages; ++i) {
+    d->in()->bytesIs(routed.data(), static_cast<unsigned>(routed.size()));
+    d->in()->bytesIs(unrouted.data(), static_cast<unsigned>(unrouted.size()));
+    ASSERT_EQ(2u, d->dispatch());
+    most = std::max({most, sa->frameworkCalls().size(), d->log().size()});
+  }
+  EXPECT_EQ(static_cast<unsigned>(messages), sa->baseMessages());
+  EXPECT_EQ(static_cast<unsigned long>(messages), d->unrouted());
+  EXPECT_LT(most, 2 * RecentLog<std::string>::kept());
+  EXPECT_LE(RecentLog<std::string>::kept(), sa->frameworkCalls().size());
+  EXPECT_EQ("doBaseZokNboAttrLogSaMsg 300 size 4 null", sa->frameworkCalls().back());
+  EXPECT_EQ("unrouted " + std::to_string(target + 1) + " 301", d->log().back());
+  d->reactorDel(EntityId(target));
 }
 
 }  // namespace

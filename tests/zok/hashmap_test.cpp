@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "zok/Exception.h"
 #include "zok/HashMap.h"
 
 namespace {
@@ -143,6 +144,24 @@ TEST_F(HashMapTest, VersionChangesOnEveryInsertAndRemovalOnly) {
   EXPECT_EQ(v + 2, map.version());
   map.deleteMember(1);
   EXPECT_EQ(v + 3, map.version());
+}
+
+TEST_F(HashMapTest, RefusesAMemberStillLinkedInAChain) {
+  // One bucket: the newer element links to the older one.
+  Zok::Ptr<Elem> older = Elem::make(1);
+  Zok::Ptr<Elem> newer = Elem::make(2);
+  map.newMember(older.ptr());
+  map.newMember(newer.ptr());
+  ASSERT_EQ(older.ptr(), newer->fwkHmNext());
+  Map other(1);
+  EXPECT_THROW(other.newMember(newer.ptr()), Zok::InternalException);
+  EXPECT_EQ(0u, other.members());
+  EXPECT_FALSE(other.isMember(2));
+  EXPECT_EQ(2u, map.members());
+  std::vector<unsigned char> keys = walk(map);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ((std::vector<unsigned char>{1, 2}), keys);
+  EXPECT_EQ(older.ptr(), newer->fwkHmNext());
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+// The lane status's string in pieces: sent at once, deferred, resumed by the
+// scheduled walk; and the transaction markers that end a partly received one.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "attrlog/AradPhyLaneStatusSa.h"
+#include "attrlog/AttrLogFixture.h"
+
+namespace {
+
+using namespace Corvane;
+using testing_support::AttrLogEnd;
+using testing_support::Message;
+typedef AradPhyLaneStatus::ZokNboAttrLogSa LaneSa;
+
+struct Piece {
+  unsigned total;
+  unsigned offset;
+  std::string bytes;
+};
+
+std::vector<Piece> pieces(std::vector<Message> const& sent) {
+  std::vector<Piece> p;
+  for (Message const& m : sent) {
+    if (m.isMarker() || m.attrId != 262) continue;
+    EXPECT_TRUE(m.flag);
+    EXPECT_EQ(0u, m.width);
+    Zok::Ptr<Zok::NboAttrLog::In> in = m.valueIn();
+    Piece piece;
+    piece.total = in->nextU32();
+    piece.offset = in->nextU32();
+    unsigned const count = in->nextU32();
+    piece.bytes.resize(count);
+    if (count) in->nextBytesTo(&piece.bytes[0], count);
+    p.push_back(piece);
+  }
+  return p;
+}
+
+// The strings the pieces make, checking that each piece comes at the offset
+// the receiver expects.
+std::vector<std::string> strings(std::vector<Piece> const& ps) {
+  std::vector<std::string> done;
+  std::string partial;
+  for (Piece const& p : ps) {
+    EXPECT_EQ(partial.size(), p.offset) << "piece out of order";
+    partial += p.bytes;
+    if (partial.size() == p.total) {
+      done.push_back(partial);
+      partial.clear();
+    }
+  }
+  EXPECT_TRUE(partial.empty()) << "a string left unfinished";
+  return done;
+}
+
+std::string text(std::size_t n, char c) { return std::string(n, c); }
+
+struct Lane {
+  Lane() : lane(AradPhyLaneStatus::AradPhyLaneStatusIs(1)) {
+    sa = end.attach<LaneSa>(lane);
+    end.out()->pieceBytesIs(1024);
+  }
+  void drain() {
+    for (int round = 0; end.demux()->scheduledFlowOuts() && round < 100; ++round) end.demux()->runFlowOuts();
+    EXPECT_EQ(0u, end.demux()->scheduledFlowOuts());
+  }
+  AttrLogEnd end;
+  Zok::Ptr<AradPhyLaneStatus> lane;
+  Zok::Ptr<LaneSa> sa;
+};
+
+TEST(AttrLogLaneString, AShortStringGoesOutAtOnceIntoARoomyBuffer) {
+  for (std::string const& v : {std::string("vga"), std::string()}) {
+    SCOPED_TRACE(v);
+    Lane l;
+    l.lane->vgaBiasReducedIs("x");
+    l.end.sentDel();
+    l.lane->vgaBiasReducedIs(v);
+    EXPECT_EQ(std::vector<std::string>{v}, strings(pieces(l.end.sent())));
+    EXPECT_EQ(1u, l.end.sent().size());
+    EXPECT_FALSE(l.sa->flowOut());
+    EXPECT_TRUE(l.sa->zokHandleVgaBiasReducedSerialize());
+  }
+}
+
+TEST(AttrLogLaneString, IntoAShorterBufferItWaitsInANewFlowOut) {
+  Lane l;
+  l.end.out()->capacityIs(40000);
+  l.lane->vgaBiasReducedIs("abc");
+  EXPECT_TRUE(l.end.sent().empty());
+  auto fo = l.sa->flowOut();
+  ASSERT_TRUE(fo);
+  EXPECT_EQ(2147483647, l.end.demux()->lastFlowOutStart());
+  EXPECT_EQ(262, fo->attrId());
+  EXPECT_TRUE(fo->zokDirtyBitSet0().zokIsVgaBiasReducedDirty());
+  EXPECT_EQ(1u, fo->outstandingKeys());
+  ASSERT_TRUE(fo->valueIter());
+  EXPECT_EQ(0u, fo->valueIter()->index());
+  l.drain();
+  EXPECT_EQ(std::vector<std::string>{"abc"}, strings(pieces(l.end.sent())));
+}
+
+TEST(AttrLogLaneString, WithoutImmediateTransmissionOnlyTheWalkSendsIt) {
+  Lane l;
+  l.sa->allowsImmediateTransmissionIs(false);
+  l.end.demux()->createFlowOut(Zok::Ptr<Zok::StreamAdapter>(l.sa), Zok::ConnectDesc(), false, 2147483647);
+  l.sa->frameworkCallsDel();
+  l.lane->vgaBiasReducedIs(text(3000, 'q'));
+  EXPECT_TRUE(l.end.sent().empty());
+  EXPECT_EQ(std::vector<std::string>{"prepareImmediateTransmission 262 short -> false"}, l.sa->frameworkCalls());
+  EXPECT_TRUE(l.sa->flowOut()->zokDirtyBitSet0().zokIsVgaBiasReducedDirty());
+
+  // Two pieces, then the output takes no more: the position waits.
+  l.end.out()->messageBudgetIs(2);
+  l.end.demux()->runFlowOuts();
+  std::vector<Piece> first = pieces(l.end.sent());
+  ASSERT_EQ(2u, first.size());
+  EXPECT_EQ(262, l.end.demux()->flowOutResume(l.sa.ptr()));
+  ASSERT_TRUE(l.sa->flowOut()->valueIter());
+  EXPECT_EQ(2048u, l.sa->flowOut()->valueIter()->index());
+  l.end.sentDel();
+  l.end.out()->messageBudgetIs(-1);
+  l.drain();
+  std::vector<Piece> rest = pieces(l.end.sent());
+  first.insert(first.end(), rest.begin(), rest.end());
+  EXPECT_EQ(std::vector<std::string>{text(3000, 'q')}, strings(first));
+}
+
+TEST(AttrLogLaneString, ALongStringGoesOnWhereItStoppedAndIsNeverSentTwice) {
+  Lane l;
+  l.lane->vgaBiasReducedIs(text(2500, 'a'));
+  // The first piece at once, the rest through the walk.
+  ASSERT_EQ(1u, pieces(l.end.sent()).size());
+  ASSERT_TRUE(l.sa->flowOut());
+  l.drain();
+  EXPECT_EQ(std::vector<std::string>{text(2500, 'a')}, strings(pieces(l.end.sent())));
+}
+
+TEST(AttrLogLaneString, AValueChangedWhileItsSendingIsPausedGoesOutAfterIt) {
+  Lane l;
+  l.lane->vgaBiasReducedIs(text(2500, 'a'));
+  // Paused after one more piece; the entity's value changes meanwhile and
+  // the string the sending started with is gone from the entity.
+  l.end.out()->messageBudgetIs(1);
+  l.end.demux()->runFlowOuts();
+  l.lane->vgaBiasReducedIs(text(1500, 'b'));
+  l.lane->vgaBiasReducedIs(text(1200, 'c'));
+  l.end.out()->messageBudgetIs(-1);
+  l.drain();
+  EXPECT_EQ((std::vector<std::string>{text(2500, 'a'), text(1200, 'c')}), strings(pieces(l.end.sent())));
+  EXPECT_FALSE(l.sa->flowOut());
+}
+
+TEST(AttrLogLaneString, AnEndOrAbortDropsAPartlyReceivedString) {
+  struct Case {
+    char const* name;
+    bool partial;
+    unsigned type;
+    bool recordAfter;
+    bool reachesBase;
+  };
+  Case const cases[] = {
+      {"abort drops it", true, 1, false, true},
+      {"end drops it", true, 2, false, true},
+      {"begin keeps it", true, 0, true, true},
+      {"abort without a record", false, 1, false, false},
+      {"end without a record", false, 2, false, false},
+      {"begin without a record opens one", false, 0, true, true},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lane l;
+    Zok::NboAttrLog::Demuxer* d = l.end.demux();
+    if (c.partial) {
+      Zok::Ptr<Zok::NboAttrLog::FlowIn> fi = d->flowInIs(l.sa->entityId());
+      Zok::String8Iterator part;
+      part.append("ab", 2);
+      part.keyIs(5);
+      Zok::NboAttrLog::zokFlowInIteratorIs(fi, 262, part);
+    }
+    l.sa->frameworkCallsDel();
+    l.sa->handleAttrTransaction(262, static_cast<Zok::StreamAdapter::AttrTransactionType>(c.type), 0);
+    Zok::Ptr<Zok::NboAttrLog::FlowIn> fi = d->flowIn(l.sa->entityId());
+    EXPECT_EQ(c.recordAfter, static_cast<bool>(fi));
+    if (fi) {
+      EXPECT_EQ(262, fi->aid());
+      EXPECT_EQ(c.partial ? 1u : 0u, fi->partials());
+    }
+    EXPECT_EQ(c.reachesBase, !l.sa->frameworkCalls().empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// One table per kind of operation across the types: get and set of a scalar
+// attribute of each of the seven entity types, and the collection operations
+// (element by key, count, version, membership, insert, delete, iteration) of
+// the five collections.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "genericif/AradPhyConfigDirGenericIf.h"
+#include "genericif/AradPhyConfigGenericIf.h"
+#include "genericif/AradPhyConfigPtrDirGenericIf.h"
+#include "genericif/AradPhyLaneStatusGenericIf.h"
+#include "genericif/AradPhyStatusDirGenericIf.h"
+#include "genericif/AradPhyStatusGenericIf.h"
+#include "genericif/AradPhyStatusPtrDirGenericIf.h"
+#include "tests/genericif/GenericIfFixture.h"
+
+namespace {
+
+using namespace Corvane;
+using testing_support::held;
+using testing_support::list;
+using testing_support::nameValue;
+using testing_support::value;
+typedef Zok::GenericIf::AttributeOp Op;
+typedef Zok::Ptr<Zok::GenericIf> G;
+
+G managed(AradManagedPhy v) { return _fwkType_AradManagedPhy()->genericIf(static_cast<void const*>(&v), false); }
+
+struct Scene {
+  Zok::Ptr<AradPhyConfigDir> configs = AradPhyConfigDir::AradPhyConfigDirIs("configs");
+  Zok::Ptr<AradPhyStatusDir> statuses = AradPhyStatusDir::AradPhyStatusDirIs("statuses");
+  Zok::Ptr<AradPhyConfigPtrDir> configRefs = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("configRefs");
+  Zok::Ptr<AradPhyStatusPtrDir> statusRefs = AradPhyStatusPtrDir::AradPhyStatusPtrDirIs("statusRefs");
+  Zok::Ptr<AradPhyConfig> config = AradPhyConfig::AradPhyConfigIs("c1", Zok::Ptr<MdioUbex::UbexDesc>(), "a", "b");
+  Zok::Ptr<AradPhyStatus> status = AradPhyStatus::AradPhyStatusIs(
+      "s1", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(), Zok::Ptr<Interface::EthPhyIntfStatus>());
+  Zok::Ptr<AradPhyLaneStatus> lane = AradPhyLaneStatus::AradPhyLaneStatusIs(1);
+  template <class X>
+  G gi(Zok::Ptr<X> const& x) {
+    return X::GenericIf_::GenericIf_Is(x, false);
+  }
+};
+
+class Tables : public testing_support::LiveObjects {};
+
+TEST_F(Tables, GetAndSetOfEachType) {
+  Scene s;
+  struct Case {
+    G gi;
+    char const* attribute;
+    G written;
+    char const* read;
+  } const cases[] = {
+      {s.gi(s.config), "managedPhy", managed(externallyManagedPhy), "'externallyManagedPhy'"},
+      {s.gi(s.config), "txAlwaysEnabledAt10g", value(true), "true"},
+      {s.gi(s.config), "datasheetRegisterBase", value<unsigned char>(17), "17"},
+      {s.gi(s.lane), "txPostCursor", value(-3), "-3"},
+      {s.gi(s.lane), "vgaBiasReduced", value(Zok::String8("x")), "\"x\""},
+      {s.gi(s.lane), "analogPLLlock", value(true), "true"},
+      {s.gi(s.status), "lane", value<unsigned char>(2), "2"},
+      {s.gi(s.status), "debugStateSnapshotTimestamp", value(0.25), "0.25"},
+      {s.gi(s.status), "resetCount", value(7u), "7"},
+      {s.gi(s.configs), "isNondestructing", value(true), "true"},
+      {s.gi(s.statuses), "isNondestructing", value(true), "true"},
+      {s.gi(s.configRefs), "isNondestructing", value(true), "true"},
+      {s.gi(s.statusRefs), "isNondestructing", value(true), "true"},
+  };
+  for (Case const& c : cases) {
+    Zok::AttributeId const id = c.gi->attributeId(c.attribute);
+    EXPECT_FALSE(c.gi->attributeOp(Op(128, id), nullptr, c.written)) << c.attribute;
+    G const v = c.gi->attributeOp(Op(0, id), nullptr, nullptr);
+    ASSERT_TRUE(v) << c.attribute;
+    EXPECT_EQ(Zok::String8(c.read), v->strRep()) << c.attribute;
+  }
+  for (Zok::Entity* e : {static_cast<Zok::Entity*>(s.configs.ptr()), static_cast<Zok::Entity*>(s.statuses.ptr()),
+                         static_cast<Zok::Entity*>(s.configRefs.ptr()), static_cast<Zok::Entity*>(s.statusRefs.ptr())})
+    e->isNondestructingIs(false);
+}
+
+// What one collection needs in the table: its interface and id, a key that
+// will be inserted, and the insert's value.
+struct Collection {
+  char const* label;
+  G gi;
+  Zok::AttributeId id;
+  G key;
+  G insertValue;
+  bool insertReturnsElement;
+};
+
+TEST_F(Tables, CollectionOperationsOfEachCollection) {
+  Scene s;
+  Hardware::Phy::MdioClause const c45 = Hardware::Phy::mdioClause45;
+  G const clause = Hardware::Phy::_fwkType_MdioClause()->genericIf(static_cast<void const*>(&c45), false);
+  Collection const cases[] = {
+      {"laneStatus", s.gi(s.status), 387, value<unsigned char>(4), list({value<unsigned char>(4)}), true},
+      {"phyConfig", s.gi(s.configs), 258, nameValue("et1"),
+       list({nameValue("et1"), nullptr, value(Zok::String8("a")), value(Zok::String8("b"))}), true},
+      {"phyStatus", s.gi(s.statuses), 258, nameValue("et1"), list({nameValue("et1"), clause}), true},
+      {"phyConfig refs", s.gi(s.configRefs), 258, nameValue("c1"), s.gi(s.config), false},
+      {"phyStatus refs", s.gi(s.statusRefs), 258, nameValue("s1"), s.gi(s.status), false},
+  };
+  for (Collection const& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto count = [&] { return held<unsigned>(c.gi->attributeOp(Op(1, c.id), nullptr, nullptr)); };
+    auto version = [&] { return held<unsigned>(c.gi->attributeOp(Op(2, c.id), nullptr, nullptr)); };
+    auto member = [&] { return held<bool>(c.gi->attributeOp(Op(3, c.id), c.key, nullptr)); };
+    EXPECT_EQ(0u, count());
+    EXPECT_FALSE(member());
+    EXPECT_FALSE(c.gi->attributeOp(Op(0, c.id), c.key, nullptr));
+    EXPECT_FALSE(c.gi->attributeIteratorConst(c.id).nonNull());
+    unsigned const v0 = version();
+
+    G const inserted = c.gi->attributeOp(Op(128, c.id), nullptr, c.insertValue);
+    EXPECT_EQ(c.insertReturnsElement, static_cast<bool>(inserted));
+    EXPECT_EQ(1u, count());
+    EXPECT_TRUE(member());
+    unsigned const v1 = version();
+    EXPECT_NE(v0, v1);
+    G const element = c.gi->attributeOp(Op(0, c.id), c.key, nullptr);
+    ASSERT_TRUE(element);
+    Zok::Entity* const e =
+        static_cast<Zok::Entity*>(element->ptrForType(Zok::Ptr<Zok::ZokType const>(Zok::Entity::_fwkType())));
+    Zok::GenericIf::AttributeIteratorConst it = c.gi->attributeIteratorConst(c.id);
+    ASSERT_TRUE(it.nonNull());
+    EXPECT_EQ(c.key->strRep(), it.key()->strRep());
+    EXPECT_EQ(e, it.obj()->ptrForType(Zok::Ptr<Zok::ZokType const>(Zok::Entity::_fwkType())));
+    ++it;
+    EXPECT_FALSE(it.nonNull());
+    EXPECT_TRUE(c.gi->attributeIteratorKeyConst(c.id, c.key).nonNull());
+
+    G const removed = c.gi->attributeOp(Op(129, c.id), c.key, nullptr);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(e, removed->ptrForType(Zok::Ptr<Zok::ZokType const>(Zok::Entity::_fwkType())));
+    EXPECT_EQ(0u, count());
+    EXPECT_FALSE(member());
+    EXPECT_NE(v1, version());
+    EXPECT_FALSE(c.gi->attributeOp(Op(129, c.id), c.key, nullptr));
+  }
+}
+
+// A nondestructing entity that reaches zero references tells its notifiees:
+// the adapter hands it to the interface's framework handling and switches
+// both off.
+TEST_F(Tables, ZeroReferencesReachTheInterfaceThroughItsAdapter) {
+  Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs("d");
+  AradPhyConfigDir* const raw = dir.ptr();
+  Zok::Ptr<AradPhyConfigDir::GenericIf_> gi = AradPhyConfigDir::GenericIf_::GenericIf_Is(dir, false);
+  dir->isNondestructingIs(true);
+  dir = nullptr;
+  EXPECT_EQ(1u, gi->zeroReferences());
+  EXPECT_FALSE(gi->hasNotificationActive());
+  EXPECT_FALSE(gi->zokNotifieeForReactor()->hasNotificationActive());
+  Zok::Ptr<AradPhyConfigDir> again(raw);
+  again->isNondestructingIs(false);
+}
+
+}  // namespace
