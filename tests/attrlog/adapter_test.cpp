@@ -9,6 +9,7 @@
 #include "attrlog/AradPhyLaneStatusSa.h"
 #include "attrlog/AradPhyStatusDirSa.h"
 #include "attrlog/AradPhyStatusPtrDirSa.h"
+#include "attrlog/AradPhyStatusSa.h"
 #include "attrlog/AttrLogFixture.h"
 #include "model/Reactors.h"
 
@@ -327,6 +328,30 @@ TEST(AttrLogFrame, AnActiveAdapterWithoutTransactionsMarksItsCollectionItself) {
   EXPECT_EQ(Calls{"syncModeIs 2"}, setUpCalls<DirSa>(dir, true, 2, Zok::StreamAdapter::syncModeResync_));
   auto lane = AradPhyLaneStatus::AradPhyLaneStatusIs(1);
   EXPECT_EQ(Calls{"syncModeIs 2"}, setUpCalls<LaneSa>(lane, true, 1, Zok::StreamAdapter::syncModeResync_));
+
+  // The status marks its lanes (387) the same way.
+  typedef AradPhyStatus::ZokNboAttrLogSa StatusSa;
+  auto status = AradPhyStatus::AradPhyStatusIs("s", Hardware::Phy::mdioClause45, nullptr, nullptr);
+  std::vector<std::string> begun = setUpCalls<StatusSa>(status, true, 1, Zok::StreamAdapter::syncModeResync_);
+  ASSERT_FALSE(begun.empty());
+  EXPECT_EQ("syncModeIs 2", begun.front());
+  EXPECT_EQ("handleAttrTransaction 387 0 0", begun.back());
+  std::vector<std::string> ended = setUpCalls<StatusSa>(status, true, 1, Zok::StreamAdapter::syncModeMount_);
+  ASSERT_FALSE(ended.empty());
+  EXPECT_EQ("handleAttrTransaction 387 2 0", ended.back());
+  EXPECT_EQ(Calls{"syncModeIs 2"}, setUpCalls<StatusSa>(status, true, 2, Zok::StreamAdapter::syncModeResync_));
+
+  // Made through the hook on an output without a demultiplexer: nothing to mark.
+  Zok::Ptr<Out> lonely = Out::OutIs();
+  auto sa = Zok::Ptr<StatusSa>(dynamic_cast<StatusSa*>(status->zokNboAttrLogSaIs(BitSet(), 0, lonely, nullptr).ptr()));
+  ASSERT_TRUE(sa);
+  EXPECT_EQ(nullptr, sa->streamDemuxer());
+  sa->isActiveIs(true);
+  sa->frameworkCallsDel();
+  sa->syncModeIs(Zok::StreamAdapter::syncModeResync_);
+  EXPECT_EQ(Calls{"syncModeIs 2"}, sa->frameworkCalls());
+  EXPECT_EQ(sa.ptr(), status->zokNboAttrLogSa(key(lonely)).ptr());
+  EXPECT_FALSE(status->zokNboAttrLogSaDel(key(lonely)));
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "attrlog/AradPhyConfigSa.h"
 #include "attrlog/AradPhyStatusSa.h"
 #include "attrlog/AttrLogFixture.h"
+#include "support/Counted.h"
 
 namespace {
 
@@ -88,9 +90,7 @@ TEST(AttrLogBaseTypes, OnlyThisTypesForwarderSitsInTheBaseTypesList) {
   // A change of an inherited attribute goes out once, through the base's writer.
   end.sentDel();
   c->modelIs("BCM84848");
-  std::vector<Message> sent = end.sent();
-  ASSERT_FALSE(sent.empty());
-  for (Message const& m : sent) EXPECT_EQ(261, m.attrId);
+  EXPECT_EQ(261, testing_support::onlyMessage(end.sent()).attrId);
 
   auto s = status();
   auto statusSa = end.attach<StatusSa>(s);
@@ -177,6 +177,52 @@ TEST(AttrLogBaseTypes, AShortBufferDefersAnOwnAttributeIntoTheFlowOut) {
   EXPECT_EQ(387, fo->attrId());
   EXPECT_EQ(2u, fo->zokDirtyBitSet1().value());
   EXPECT_FALSE(fo->zokDirtyBitSet1().zokIsManagedPhyDirty());
+}
+
+// Ordinary reactors of a type that uses its base type's list, registered
+// before any adapter: the adapters' forwarders go to the head (the newest
+// first), so the log has sent the change before a reactor hears of it.
+template <class X>
+struct SentWatcher : X::Notifiee {
+  AttrLogEnd const* end = nullptr;
+  std::vector<std::size_t> sentWhenHeard;
+  void hear() { sentWhenHeard.push_back(end->sent().size()); }
+};
+struct ConfigWatcher : SentWatcher<AradPhyConfig> {
+  void onManagedPhy() override { hear(); }
+};
+struct StatusWatcher : SentWatcher<AradPhyStatus> {
+  void onPllRange() override { hear(); }
+};
+
+template <class SA, class W, class E>
+void checkAdaptersAtTheHead(E const& entity, std::function<void()> const& change) {
+  AttrLogEnd first, second;
+  Zok::Ptr<W> r1 = testing_support::make<W>(), r2 = testing_support::make<W>();
+  for (W* r : {r1.ptr(), r2.ptr()}) {
+    r->end = &first;
+    r->notifierIs(entity);
+    r->isRegisteredNotifieeIs(true);
+  }
+  Zok::Ptr<SA> older = first.attach<SA>(entity);
+  Zok::Ptr<SA> newer = second.attach<SA>(entity);
+  std::vector<Zok::PtrInterface::NotifieeConst*> order;
+  for (auto it = entity->notifieeIterator(); it; ++it) order.push_back(it.ptr());
+  EXPECT_EQ((std::vector<Zok::PtrInterface::NotifieeConst*>{newer->zokNotifieeForReactor(),
+                                                            older->zokNotifieeForReactor(), r1.ptr(), r2.ptr()}),
+            order);
+  change();
+  EXPECT_EQ(1u, first.sent().size());
+  EXPECT_EQ(1u, second.sent().size());
+  EXPECT_EQ(std::vector<std::size_t>{1}, r1->sentWhenHeard);
+  EXPECT_EQ(std::vector<std::size_t>{1}, r2->sentWhenHeard);
+}
+
+TEST(AttrLogBaseTypes, AdaptersHearBeforeReactorsRegisteredEarlierInTheBaseTypesList) {
+  auto c = config();
+  checkAdaptersAtTheHead<ConfigSa, ConfigWatcher>(c, [c] { c->managedPhyIs(bcm84328); });
+  auto s = status();
+  checkAdaptersAtTheHead<StatusSa, StatusWatcher>(s, [s] { s->pllRangeIs(9); });
 }
 
 }  // namespace

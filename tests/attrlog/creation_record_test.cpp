@@ -192,6 +192,23 @@ TEST(AttrLogCreationRecord, AReferenceToAnEntityOfAnotherTypeMakesNoReplica) {
   c.local->reactorDel(sa->entityId());
 }
 
+TEST(AttrLogCreationRecord, AnUnknownClauseIsTheRangeErrorAndMakesNoReplica) {
+  Connection c;
+  auto status = AradPhyStatus::AradPhyStatusIs("s1", static_cast<Hardware::Phy::MdioClause>(99),
+                                               Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                                               Zok::Ptr<Interface::EthPhyIntfStatus>());
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> sa = c.local->stateAdapterIs(status, Zok::Entity::BitSet());
+  sa->doSerializeOrphan();
+  c.local->out()->flush();
+  long const live = Zok::VFPtrInterface::liveObjects();
+  EXPECT_THROW(c.peer->dispatch(), Zok::RangeException);
+  EXPECT_FALSE(c.peer->replica(sa->entityId()));
+  EXPECT_FALSE(c.peer->rawReactor(sa->entityId()));
+  EXPECT_EQ(live, Zok::VFPtrInterface::liveObjects());
+  EXPECT_EQ(0u, c.peer->in()->bufferedBytes());
+  c.local->reactorDel(sa->entityId());
+}
+
 TEST(AttrLogCreationRecord, AnInterruptedRecordIsWrittenAgainFromItsHeader) {
   testing_support::AttrLogEnd end;
   auto config = AradPhyConfig::AradPhyConfigIs("p1", Zok::Ptr<MdioUbex::UbexDesc>(), "api", "1");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "model/AradPhyConfigDir.h"
 #include "model/AradPhyConfigPtrDir.h"
@@ -341,6 +342,54 @@ TEST(PointerDirectory, AnEntryRefusesANullTargetAndOneOfAnotherName) {
       [](AradPhyStatusPtrDir::ZokPhyStatus& e, Zok::Ptr<AradPhyStatus> const& t) { e.phyStatusIs(t); },
       "null _phyStatus parameter to mutator for Corvane::AradPhyStatusPtrDir::phyStatus not allowed\"",
       "Corvane::AradPhyStatusPtrDir::phyStatus");
+}
+
+// A const iterator made at a key stands at that element, or, for an absent
+// key, where the framework's map places it; walking on from there gives the
+// rest of the full walk.
+template <class It, class Key, class Make>
+void checkPositioning(It from, std::vector<Key> const& present, Key absent, Make const& at,
+                      typename It::Map const& map) {
+  std::vector<Key> all;
+  for (; from; ++from) all.push_back(from.key());
+  ASSERT_EQ(present.size(), all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    std::vector<Key> rest;
+    for (It it = at(all[i]); it; ++it) rest.push_back(it.key());
+    EXPECT_EQ(std::vector<Key>(all.begin() + i, all.end()), rest);
+  }
+  It it = at(absent);
+  typename It::Map::IteratorConst expected(map, absent);
+  EXPECT_EQ(expected.ptr() ? expected.ptr()->fwkKey() : Key(), it ? it.key() : Key());
+  EXPECT_EQ(static_cast<bool>(expected), static_cast<bool>(it));
+}
+
+TEST(Collections, ConstIteratorsPositionedAtAKey) {
+  Zok::Ptr<AradPhyStatus> status = newStatus();
+  std::vector<unsigned char> lanes;
+  for (unsigned char l : {0, 3, 7, 12, 200}) {
+    status->laneStatusIs(l);
+    lanes.push_back(l);
+  }
+  AradPhyStatus const& cs = *status;
+  checkPositioning(cs.laneStatusIteratorConst(), lanes, static_cast<unsigned char>(5),
+                   [&cs](unsigned char l) { return cs.laneStatusIteratorConst(l); }, cs.laneStatusColl());
+
+  Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs(name("d"));
+  Zok::Ptr<AradPhyConfigPtrDir> ptrs = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name("p"));
+  std::vector<Zok::Name> names;
+  for (char const* n : {"a", "b", "c", "d", "e", "f"}) {
+    ptrs->phyConfigIs(dir->phyConfigIs(name(n), nullptr, "a", "1"));
+    names.push_back(name(n));
+  }
+  AradPhyConfigDir const& cd = *dir;
+  checkPositioning(cd.phyConfigIteratorConst(), names, name("zz"),
+                   [&cd](Zok::Name n) { return cd.phyConfigIteratorConst(n); }, cd.phyConfigColl());
+  AradPhyConfigPtrDir const& cp = *ptrs;
+  checkPositioning(cp.phyConfigIteratorConst(), names, name("zz"),
+                   [&cp](Zok::Name n) { return cp.phyConfigIteratorConst(n); }, cp.phyConfigColl());
+  // A pointer directory's iterator hands out the target, as the owner's does.
+  EXPECT_EQ(dir->phyConfig(name("c")).ptr(), cp.phyConfigIteratorConst(name("c")).ptr());
 }
 
 }  // namespace

@@ -32,9 +32,11 @@ class LaneReactor : public AradPhyLaneStatus::Notifiee {
   void onZeroReferences() override { journal_.push_back(label_ + ":zeroReferences"); }
   void onNotificationException(Zok::AttributeId id) override {
     journal_.push_back(label_ + ":exception " + std::to_string(id));
+    if (reportThrows) throw std::runtime_error("report failed");
   }
   std::function<void()> action;
   bool throws = false;
+  bool reportThrows = false;
 
  private:
   Journal& journal_;
@@ -86,6 +88,34 @@ TEST_F(LaneNotification, ReportsAThrowingReactorAndGoesOn) {
   lane->txMainIs(1);
   EXPECT_EQ((Journal{"a:txMain", "a:exception 260", "b:txMain"}), journal);
   EXPECT_EQ(1, lane->txMain());
+}
+
+TEST_F(LaneNotification, AReportThatThrowsEndsTheWalkAndKeepsTheValue) {
+  Zok::Ptr<LaneReactor> a = reactor("a");
+  Zok::Ptr<LaneReactor> b = reactor("b");
+  a->throws = true;
+  a->reportThrows = true;
+  EXPECT_THROW(lane->txMainIs(1), std::runtime_error);
+  EXPECT_EQ((Journal{"a:txMain", "a:exception 260"}), journal);
+  EXPECT_EQ(1, lane->txMain());
+  EXPECT_EQ(1u, b->references());
+  // The snapshot was released: the next change walks the whole list again.
+  a->reportThrows = a->throws = false;
+  journal.clear();
+  lane->txMainIs(2);
+  EXPECT_EQ((Journal{"a:txMain", "b:txMain"}), journal);
+  EXPECT_EQ(1u, a->references());
+  EXPECT_EQ(1u, b->references());
+}
+
+TEST_F(LaneNotification, AScopeThatCannotOpenIsReportedInPlaceOfTheCallAndTheWalkGoesOn) {
+  Zok::Ptr<LaneReactor> a = reactor("a");
+  Zok::Ptr<LaneReactor> b = reactor("b");
+  Zok::Expect::failNextOpenings(1);
+  lane->txMainIs(1);
+  EXPECT_EQ((Journal{"a:exception 260", "b:txMain"}), journal);
+  EXPECT_EQ(1, lane->txMain());
+  EXPECT_TRUE(Zok::Expect::openScopes().empty());
 }
 
 TEST_F(LaneNotification, SkipsAReactorReleasedDuringTheWalkButNotOneOnlyUnregistered) {
