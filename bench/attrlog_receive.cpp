@@ -90,30 +90,55 @@ struct PlainReplica {
   unsigned long applied = 0;
 };
 
+// A variable-length number at p (seven bits a byte, lowest first); 0 bytes
+// when it runs past end.
+inline unsigned varint(std::uint8_t const* p, std::uint8_t const* end, std::uint64_t& v) {
+  v = 0;
+  for (unsigned i = 0; i < 10 && p + i < end; ++i) {
+    v |= std::uint64_t(p[i] & 0x7f) << (7 * i);
+    if (!(p[i] & 0x80)) return i + 1;
+  }
+  return 0;
+}
+inline std::int32_t unfold(std::uint64_t v) {
+  std::uint32_t const u = static_cast<std::uint32_t>(v);
+  return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1)));
+}
+
 __attribute__((noinline)) std::size_t plainDecode(std::uint8_t const* p, std::size_t n, PlainReplica& r) {
-  std::size_t at = 0;
-  while (n - at >= 23) {
-    std::uint8_t const* h = p + at;
-    if (h[0] != 1) return at;
-    std::uint32_t const len = static_cast<std::uint32_t>(be(h + 19, 4));
-    if (n - at - 23 < len) return at;
-    std::uint8_t const* v = h + 23;
-    r.entityId = be(h + 1, 8);
-    switch (static_cast<std::int32_t>(be(h + 9, 4))) {
+  std::uint8_t const* const end = p + n;
+  std::uint8_t const* at = p;
+  while (at < end) {
+    if ((*at & 0x0f) != 1) break;
+    std::uint8_t const* h = at + 1;
+    std::uint64_t eid, attr, record;
+    unsigned k;
+    if (!(k = varint(h, end, eid))) break;
+    h += k;
+    if (!(k = varint(h, end, attr))) break;
+    h += k + 1;  // the width code
+    if (h >= end || !(k = varint(h, end, record))) break;
+    h += k;
+    if (end - h < 2) break;
+    unsigned const len = (unsigned(h[0]) << 8) | h[1];
+    h += 2;
+    if (static_cast<std::size_t>(end - h) < len) break;
+    r.entityId = eid;
+    switch (unfold(attr)) {
       case 386:
-        if (len == 4) r.managedPhy = r.pllRange = static_cast<std::int32_t>(be(v, 4));
+        if (len == 4) r.managedPhy = r.pllRange = static_cast<std::int32_t>(be(h, 4));
         break;
       case 390:
         if (len == 8) {
-          std::uint64_t bits = be(v, 8);
+          std::uint64_t bits = be(h, 8);
           std::memcpy(&r.timestamp, &bits, sizeof bits);
         }
         break;
     }
     ++r.applied;
-    at += 23 + len;
+    at = h + len;
   }
-  return at;
+  return static_cast<std::size_t>(at - p);
 }
 
 // The framework's own decode of the same bytes: each header and its value
@@ -170,6 +195,7 @@ void row(char const* label, Link& link, unsigned valueBytes, std::function<void(
   Zok::Ptr<Zok::NboAttrLog::In> scratch = Zok::NboAttrLog::In::InIs(1u << 20);
   double const decodeNs = frameworkDecodeNs(scratch.ptr(), bytes, valueBytes);
   PlainReplica plain;
+  bool const plainWhole = plainDecode(bytes.data(), bytes.size(), plain) == bytes.size();
   double const plainNs = nsPerOp(ops, [&] {
     return elapsedNs([&] { sink = sink + plainDecode(bytes.data(), bytes.size(), plain); });
   });
@@ -190,6 +216,7 @@ void row(char const* label, Link& link, unsigned valueBytes, std::function<void(
   std::printf("%-44s %8.1f %8.1f %6.2fx %8.1f %8.1f %6.2fx %10.1f\n", label, sendNs, applyNs, applyNs / sendNs,
               decodeNs, plainNs, decodeNs / plainNs, tripNs);
   if (!allApplied) std::printf("  (not every message reached the replica's reactor)\n");
+  if (!plainWhole) std::printf("  (the plain decode stopped short of the bytes' end)\n");
 }
 
 void benchReceive() {

@@ -41,8 +41,13 @@ unsigned In::freeBytes() const {
 
 unsigned In::bytesIs(std::uint8_t const* p, unsigned n) {
   unsigned take = std::min(n, freeBytes());
-  std::size_t cap = ring_.size();
-  for (unsigned i = 0; i < take; ++i) ring_[(write_ + i) % cap] = static_cast<char>(p[i]);
+  // At most two runs: up to the ring's end, then from its start. The index is
+  // taken once; a 64-bit modulo per byte costs a library call in a 32-bit build.
+  std::size_t const cap = ring_.size();
+  std::size_t const at = static_cast<std::size_t>(write_ % cap);
+  std::size_t const first = std::min<std::size_t>(take, cap - at);
+  if (first) std::memcpy(ring_.data() + at, p, first);
+  if (take > first) std::memcpy(ring_.data(), p + first, take - first);
   write_ += take;
   return take;
 }
@@ -82,8 +87,12 @@ void In::need(unsigned n) const {
 std::uint64_t In::be(unsigned n) {
   need(n);
   std::uint64_t v = 0;
-  std::size_t cap = ring_.size();
-  for (unsigned i = 0; i < n; ++i) v = (v << 8) | static_cast<std::uint8_t>(ring_[(read_ + i) % cap]);
+  std::size_t const cap = ring_.size();
+  std::size_t at = static_cast<std::size_t>(read_ % cap);
+  for (unsigned i = 0; i < n; ++i) {
+    v = (v << 8) | static_cast<std::uint8_t>(ring_[at]);
+    if (++at == cap) at = 0;
+  }
   read_ += n;
   return v;
 }
@@ -159,8 +168,11 @@ void In::nextBytes(unsigned n) {
 void In::nextBytesTo(void* dst, unsigned n) {
   need(n);
   char* d = static_cast<char*>(dst);
-  std::size_t cap = ring_.size();
-  for (unsigned i = 0; i < n; ++i) d[i] = ring_[(read_ + i) % cap];
+  std::size_t const cap = ring_.size();
+  std::size_t const at = static_cast<std::size_t>(read_ % cap);
+  std::size_t const first = std::min<std::size_t>(n, cap - at);
+  if (first) std::memcpy(d, ring_.data() + at, first);
+  if (n > first) std::memcpy(d + first, ring_.data(), n - first);
   read_ += n;
 }
 
