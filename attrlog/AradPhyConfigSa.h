@@ -39,6 +39,35 @@ namespace detail {
 // The constructor arguments of a creation record or an insert message.
 void writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyConfig const& e);
 
+// The same, read back from a received insert: every byte first, then the
+// values, then the element found or made by the directory.
+struct PhyConfigInsertArgs {
+  struct Value {
+    Zok::Name name;
+    Zok::Ptr<MdioUbex::UbexDesc> ubexDesc;
+    Zok::String8 api;
+    Zok::String8 minBlobVersion;
+  };
+  typedef Value Raw;
+  static Raw read(ReceiveCall& c) {
+    Raw r;
+    r.name = NameRead::read(c);
+    r.ubexDesc = ReferenceRead<MdioUbex::UbexDesc>::read(c);
+    r.api = c.src.nextString();
+    r.minBlobVersion = c.src.nextString();
+    return r;
+  }
+  static Zok::Name key(Raw const& r) { return r.name; }
+  static Value make(ReceiveCall& c, Raw const& r) {
+    ReferenceRead<MdioUbex::UbexDesc>::make(c, r.ubexDesc);
+    return r;
+  }
+  template <class Dir>
+  static void create(Dir& dir, Value const& v) {
+    dir.phyConfigIs(v.name, v.ubexDesc, v.api, v.minBlobVersion);
+  }
+};
+
 class ConfigDirtyBitSet1 : public DirtyBitWord {
  public:
   explicit ConfigDirtyBitSet1(unsigned v = 0) : DirtyBitWord(v) {}

@@ -165,6 +165,55 @@ void detail::writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Ara
   out << e.lane();
 }
 
+namespace {
+
+typedef detail::Rows<LaneSa> Rows;
+typedef LaneSa::ZokNboAttrLogSaAdapter_ Fwd;
+
+template <class T>
+struct ReadingRead;
+template <>
+struct ReadingRead<int> {
+  typedef detail::IntRead type;
+};
+template <>
+struct ReadingRead<bool> {
+  typedef detail::BoolRead type;
+};
+template <>
+struct ReadingRead<unsigned short> {
+  typedef detail::U16Read type;
+};
+
+// A reading's row: applied through its mutator, re-sent by its writer; the
+// string in pieces, re-sent through the notifiee.
+template <class T, auto Set, auto Write, auto Resend>
+detail::ReceiveRow<LaneSa> readingRow(Zok::AttributeId id) {
+  if constexpr (std::is_same<T, Zok::String8>::value) return Rows::string<T, Set, Write, Resend>(id);
+  else return {id, &Rows::scalar<typename ReadingRead<T>::type, Set, Write>};
+}
+
+// The lane (258) is never received as an update; it goes to the base
+// handler with every id not listed.
+detail::ReceiveTable<LaneSa> const& receiveTable() {
+  static detail::ReceiveTable<LaneSa> const table(
+      {}, {
+              {6, &Rows::scalar<detail::BoolRead, &AradPhyLaneStatus::isNondestructingIs, &LaneSa::onIsNondestructing>},
+#define CORVANE_X(id, name, Name, Type, handle) \
+  readingRow<Type, &AradPhyLaneStatus::name##Is, &LaneSa::on##Name, &Fwd::on##Name>(id),
+              CORVANE_LANE_STATUS_READINGS(CORVANE_X)
+#undef CORVANE_X
+          });
+  return table;
+}
+
+}  // namespace
+
+void LaneSa::handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
+                                       unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) {
+  detail::receive(*this, receiveTable(), id, options, size, in);
+}
+
 LaneSa::ZokNboAttrLogSaAdapter_::~ZokNboAttrLogSaAdapter_() {}
 
 }  // namespace Corvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "attrlog/CollectionLog.h"
+#include "attrlog/ReceiveFrame.h"
 #include "attrlog/StateAdapterFrame.h"
 #include "model/AradPhyLaneStatus.h"
 
@@ -27,6 +28,8 @@ class AradPhyLaneStatus::ZokNboAttrLogSa
   void doNotification(Zok::AttributeId id, void* key) override;
   void handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type,
                              unsigned n) override;
+  void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
+                                 unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) override;
 
   // Writers, in attribute-id order.
   virtual void onIsNondestructing();

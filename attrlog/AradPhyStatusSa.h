@@ -65,6 +65,42 @@ class AradPhyStatus::ZokNboAttrLogSa
 namespace detail {
 void writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyStatus const& e);
 
+// The same, read back from a received insert: every byte first, then the
+// values (an mdioClause the enum does not know is counted and kept), then
+// the element found or made by the directory.
+struct PhyStatusInsertArgs {
+  struct Raw {
+    Zok::Name name;
+    std::uint32_t mdioClause;
+    Zok::Ptr<Hardware::Phy::PhyConfig> phyConfig;
+    Zok::Ptr<Interface::EthPhyIntfStatus> ethIntfStatus;
+  };
+  struct Value {
+    Zok::Name name;
+    Hardware::Phy::MdioClause mdioClause;
+    Zok::Ptr<Hardware::Phy::PhyConfig> phyConfig;
+    Zok::Ptr<Interface::EthPhyIntfStatus> ethIntfStatus;
+  };
+  static Raw read(ReceiveCall& c) {
+    Raw r;
+    r.name = NameRead::read(c);
+    r.mdioClause = SiblingEnumRead<Hardware::Phy::MdioClause>::read(c);
+    r.phyConfig = ReferenceRead<Hardware::Phy::PhyConfig>::read(c);
+    r.ethIntfStatus = ReferenceRead<Interface::EthPhyIntfStatus>::read(c);
+    return r;
+  }
+  static Zok::Name key(Raw const& r) { return r.name; }
+  static Value make(ReceiveCall& c, Raw const& r) {
+    return Value{r.name, SiblingEnumRead<Hardware::Phy::MdioClause>::make(c, r.mdioClause),
+                 ReferenceRead<Hardware::Phy::PhyConfig>::make(c, r.phyConfig),
+                 ReferenceRead<Interface::EthPhyIntfStatus>::make(c, r.ethIntfStatus)};
+  }
+  template <class Dir>
+  static void create(Dir& dir, Value const& v) {
+    dir.phyStatusIs(v.name, v.mdioClause, v.phyConfig, v.ethIntfStatus);
+  }
+};
+
 class StatusDirtyBitSet1 : public DirtyBitWord {
  public:
   explicit StatusDirtyBitSet1(unsigned v = 0) : DirtyBitWord(v) {}

@@ -6,7 +6,7 @@
 // collection (258, bit 1).
 #pragma once
 
-#include "attrlog/CollectionLog.h"
+#include "attrlog/CollectionReceive.h"
 #include "attrlog/StateAdapterFrame.h"
 
 namespace Corvane {
@@ -69,6 +69,8 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     }                                                                                                              \
     void handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type,                 \
                                unsigned n) override;                                                               \
+    void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,        \
+                                   unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) override;               \
     void zokInstantiateSerialize() override;                                                                       \
     void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;                                        \
                                                                                                                    \
@@ -130,22 +132,31 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     static unsigned version(Dir const& d) { return d.elt##Version(); }                                         \
     static void mark(Dir::ZokNboAttrLogSa::FlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIs##Elt##DirtyIs(on); } \
     static void del(Dir& d, Key const& k) { d.elt##Del(k); }                                                   \
-    CORVANE_DIRECTORY_TRAITS_##Kind(Elt)                                                                       \
+    CORVANE_DIRECTORY_TRAITS_##Kind(Elt, elt)                                                                     \
   };                                                                                                               \
   }  /* namespace detail */
 
 // An owning directory's inserts carry the element's constructor arguments;
 // mark and sweep of a pointer directory needs the entry of a name.
-#define CORVANE_DIRECTORY_TRAITS_Owning(Elt)                                                                      \
+#define CORVANE_DIRECTORY_TRAITS_Owning(Elt, elt)                                                                   \
   static void writeArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Element const& e) {                            \
     writeConstructorArgs(out, e);                                                                                  \
   }
-#define CORVANE_DIRECTORY_TRAITS_Pointer(Elt)                                                                 \
+#define CORVANE_DIRECTORY_TRAITS_Pointer(Elt, elt)                                                               \
   static Zok::Ptr<Zok::PtrInterface> entry(Owner const& d, Key const& k) {                                         \
     return Zok::Ptr<Zok::PtrInterface>(d.zok##Elt(k));                                                         \
-  }
+  }                                                                                                                \
+  static void insert(Owner& d, Zok::Ptr<Element> const& target) { d.elt##Is(target); }
 
-// The elt adapter operations of an owning directory; a pointer
+// What a received 258 is: an owning directory's insert, whose envelope it
+// resolves, or a pointer directory's reference, which resolves none.
+#define CORVANE_DIRECTORY_ENVELOPES_Owning {detail::directoryCollectionId}
+#define CORVANE_DIRECTORY_ENVELOPES_Pointer {}
+#define CORVANE_DIRECTORY_RECEIVE_Owning(Elt) \
+  detail::receiveInsert<C, detail::Elt##InsertArgs>(sa, c, &ZokNboAttrLogSa::on##Elt)
+#define CORVANE_DIRECTORY_RECEIVE_Pointer(Elt) detail::receiveReference<C>(sa, c, &ZokNboAttrLogSa::on##Elt)
+
+// The element adapter operations of an owning directory; a pointer
 // directory holds references, not children, and has none.
 #define CORVANE_DIRECTORY_ELEMENT_ADAPTER_OPS_Pointer(Elt, elt)
 #define CORVANE_DIRECTORY_ELEMENT_ADAPTER_OPS_Owning(Elt, elt)                                                     \
@@ -180,6 +191,23 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     detail::transactionFlowIn(*this, aid, type);                                                                   \
     if (aid == detail::directoryCollectionId) detail::sweep##Kind<detail::Dir##Collection>(*this, type);          \
     Zok::Entity::ZokNboAttrLogSa::handleAttrTransaction(aid, type, n);                                             \
+  }                                                                                                                \
+  void Dir::ZokNboAttrLogSa::handleAttrDeserialization(Zok::AttributeId id,                                        \
+                                                       Zok::StreamAdapter::DeserializationOptions options,          \
+                                                       unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) {    \
+    typedef detail::Rows<ZokNboAttrLogSa> Rows;                                                                    \
+    typedef detail::Dir##Collection C;                                                                             \
+    static detail::ReceiveTable<ZokNboAttrLogSa> const table(                                                      \
+        CORVANE_DIRECTORY_ENVELOPES_##Kind,                                                                        \
+        {{6, &Rows::scalar<detail::BoolRead, &Dir::isNondestructingIs, &ZokNboAttrLogSa::onIsNondestructing>},     \
+         {detail::directoryCollectionId,                                                                           \
+          [](ZokNboAttrLogSa& sa, detail::ReceiveCall& c) {                                                        \
+            CORVANE_DIRECTORY_RECEIVE_##Kind(Elt);                                                                 \
+          }},                                                                                                      \
+         {-detail::directoryCollectionId, [](ZokNboAttrLogSa& sa, detail::ReceiveCall& c) {                        \
+            detail::receiveDelete<C, detail::NameRead>(sa, c, &ZokNboAttrLogSa::on##Elt);                          \
+          }}});                                                                                                    \
+    detail::receive(*this, table, id, options, size, in);                                                          \
   }                                                                                                                \
   CORVANE_DIRECTORY_DEFINE_##Kind(Dir, Elt, elt)
 
