@@ -7,14 +7,14 @@ namespace Corvane {
 
 AradPhyConfig::AradPhyConfig(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc, Zok::String8 api,
                              Zok::String8 minBlobVersion)
-    : Hardware::Phy::PhyConfig(name, ubexDesc, api, minBlobVersion),
+    : Hardware::Phy::PhyConfig(std::move(name), ubexDesc, std::move(api), std::move(minBlobVersion)),
       managedPhy_(unknown),
       txAlwaysEnabledAt10g_(false) {}
 
 Zok::ValidPtr<AradPhyConfig> AradPhyConfig::AradPhyConfigIs(Zok::Name name,
                                                             Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc,
                                                             Zok::String8 api, Zok::String8 minBlobVersion) {
-  Zok::Ptr<AradPhyConfig> p(new AradPhyConfig(name, ubexDesc, api, minBlobVersion));
+  Zok::Ptr<AradPhyConfig> p(new AradPhyConfig(std::move(name), ubexDesc, std::move(api), std::move(minBlobVersion)));
   p->referencesDec(1);
   return Zok::ValidPtr<AradPhyConfig>(p);
 }

@@ -31,7 +31,7 @@ class AradPhyConfig : public Hardware::Phy::PhyConfig {
   ~AradPhyConfig() override;
   Zok::String8 attributeString(Zok::AttributeId id) const override;
 
-  Zok::Name fwkKey() const { return name(); }
+  Zok::Name const& fwkKey() const { return fwkName(); }
   AradPhyConfig const* fwkHmNext() const { return fwkHmNext_.ptr(); }
   AradPhyConfig* fwkHmNext() { return fwkHmNext_.ptr(); }
   void fwkHmNextIs(AradPhyConfig* n) { fwkHmNext_ = n; }

@@ -31,7 +31,7 @@ Zok::ValidPtr<AradPhyConfig> AradPhyConfigDir::phyConfigIs(Zok::Name name,
                                                            Zok::String8 api, Zok::String8 minBlobVersion) {
   AradPhyConfig* existing = phyConfig_.member(name);
   if (!existing) {
-    Zok::Ptr<AradPhyConfig> created = newPhyConfig(name, ubexDesc, api, minBlobVersion);
+    Zok::Ptr<AradPhyConfig> created = newPhyConfig(name, ubexDesc, std::move(api), std::move(minBlobVersion));
     phyConfigNotify(name);
     return Zok::ValidPtr<AradPhyConfig>(created);
   }
@@ -51,7 +51,8 @@ Zok::ValidPtr<AradPhyConfig> AradPhyConfigDir::phyConfigIs(Zok::Name name,
 
 Zok::Ptr<AradPhyConfig> AradPhyConfigDir::newPhyConfig(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc,
                                                        Zok::String8 api, Zok::String8 minBlobVersion) {
-  Zok::Ptr<AradPhyConfig> e = AradPhyConfig::AradPhyConfigIs(name, ubexDesc, api, minBlobVersion);
+  Zok::Ptr<AradPhyConfig> e =
+      AradPhyConfig::AradPhyConfigIs(std::move(name), ubexDesc, std::move(api), std::move(minBlobVersion));
   detail::adopt(phyConfig_, this, phyConfigId, e.ptr());
   return e;
 }

@@ -13,7 +13,7 @@ Zok::AttributeId const laneStatusId = 387;
 AradPhyStatus::AradPhyStatus(Zok::Name name, Hardware::Phy::MdioClause mdioClause,
                              Zok::Ptr<Hardware::Phy::PhyConfig> const& phyConfig,
                              Zok::Ptr<Interface::EthPhyIntfStatus> const& ethIntfStatus)
-    : Hardware::Phy::PhyStatus(name, mdioClause, phyConfig, ethIntfStatus),
+    : Hardware::Phy::PhyStatus(std::move(name), mdioClause, phyConfig, ethIntfStatus),
       pllRange_(0),
       laneStatus_(1),
       lane_(0),
@@ -26,7 +26,7 @@ AradPhyStatus::AradPhyStatus(Zok::Name name, Hardware::Phy::MdioClause mdioClaus
 Zok::ValidPtr<AradPhyStatus> AradPhyStatus::AradPhyStatusIs(Zok::Name name, Hardware::Phy::MdioClause mdioClause,
                                                             Zok::Ptr<Hardware::Phy::PhyConfig> const& phyConfig,
                                                             Zok::Ptr<Interface::EthPhyIntfStatus> const& ethIntfStatus) {
-  Zok::Ptr<AradPhyStatus> p(new AradPhyStatus(name, mdioClause, phyConfig, ethIntfStatus));
+  Zok::Ptr<AradPhyStatus> p(new AradPhyStatus(std::move(name), mdioClause, phyConfig, ethIntfStatus));
   p->referencesDec(1);
   return Zok::ValidPtr<AradPhyStatus>(p);
 }

@@ -63,7 +63,7 @@ class AradPhyStatus : public Hardware::Phy::PhyStatus {
   ~AradPhyStatus() override;
   Zok::String8 attributeString(Zok::AttributeId id) const override;
 
-  Zok::Name fwkKey() const { return name(); }
+  Zok::Name const& fwkKey() const { return fwkName(); }
   AradPhyStatus const* fwkHmNext() const { return fwkHmNext_.ptr(); }
   AradPhyStatus* fwkHmNext() { return fwkHmNext_.ptr(); }
   void fwkHmNextIs(AradPhyStatus* n) { fwkHmNext_ = n; }

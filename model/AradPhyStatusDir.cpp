@@ -53,7 +53,7 @@ Zok::ValidPtr<AradPhyStatus> AradPhyStatusDir::phyStatusIs(Zok::Name name, Hardw
 Zok::Ptr<AradPhyStatus> AradPhyStatusDir::newPhyStatus(Zok::Name name, Hardware::Phy::MdioClause mdioClause,
                                                        Zok::Ptr<Hardware::Phy::PhyConfig> const& phyConfig,
                                                        Zok::Ptr<Interface::EthPhyIntfStatus> const& ethIntfStatus) {
-  Zok::Ptr<AradPhyStatus> e = AradPhyStatus::AradPhyStatusIs(name, mdioClause, phyConfig, ethIntfStatus);
+  Zok::Ptr<AradPhyStatus> e = AradPhyStatus::AradPhyStatusIs(std::move(name), mdioClause, phyConfig, ethIntfStatus);
   detail::adopt(phyStatus_, this, phyStatusId, e.ptr());
   return e;
 }

@@ -31,10 +31,10 @@ namespace Phy {
 
 PhyConfig::PhyConfig(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc, Zok::String8 api,
                      Zok::String8 minBlobVersion)
-    : Zok::Entity(name),
+    : Zok::Entity(std::move(name)),
       ubexDesc_(ubexDesc),
-      api_(api),
-      minBlobVersion_(minBlobVersion) SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_INIT) {}
+      api_(std::move(api)),
+      minBlobVersion_(std::move(minBlobVersion)) SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_INIT) {}
 
 #undef SIBLINGS_INIT
 

@@ -59,9 +59,9 @@ class PhyConfig : public Zok::Entity {
             Zok::String8 minBlobVersion);
   ~PhyConfig() override;
 
-  Zok::Ptr<MdioUbex::UbexDesc> ubexDesc() const { return ubexDesc_; }
-  Zok::String8 api() const { return api_; }
-  Zok::String8 minBlobVersion() const { return minBlobVersion_; }
+  Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc() const { return ubexDesc_; }
+  Zok::String8 const& api() const { return api_; }
+  Zok::String8 const& minBlobVersion() const { return minBlobVersion_; }
 
 #define SIBLINGS_ACCESSORS(id, name, Cap, kind, Type) \
   Type name() const { return name##_; }                \

@@ -56,7 +56,7 @@ Zok::ZokType* _fwkType_PhyState() {
 
 PhyStatus::PhyStatus(Zok::Name name, MdioClause mdioClause, Zok::Ptr<PhyConfig> const& phyConfig,
                      Zok::Ptr<Interface::EthPhyIntfStatus> const& ethIntfStatus)
-    : Zok::Entity(name),
+    : Zok::Entity(std::move(name)),
       mdioClause_(mdioClause),
       phyConfig_(phyConfig),
       ethIntfStatus_(ethIntfStatus) SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_INIT) {}

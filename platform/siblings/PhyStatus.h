@@ -119,8 +119,8 @@ class PhyStatus : public Zok::Entity {
   ~PhyStatus() override;
 
   MdioClause mdioClause() const { return mdioClause_; }
-  Zok::Ptr<PhyConfig> phyConfig() const { return phyConfig_; }
-  Zok::Ptr<Interface::EthPhyIntfStatus> ethIntfStatus() const { return ethIntfStatus_; }
+  Zok::Ptr<PhyConfig> const& phyConfig() const { return phyConfig_; }
+  Zok::Ptr<Interface::EthPhyIntfStatus> const& ethIntfStatus() const { return ethIntfStatus_; }
 
 #define SIBLINGS_ACCESSORS(id, name, Cap, kind, Type) \
   Type name() const { return name##_; }                \

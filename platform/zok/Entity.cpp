@@ -23,6 +23,10 @@ Entity::Entity(Name const& name) : name_(name), parent_(nullptr), parentAttrId_(
   liveEntities().insert(this);
 }
 
+Entity::Entity(Name&& name) : name_(std::move(name)), parent_(nullptr), parentAttrId_(0), numbered_(false) {
+  liveEntities().insert(this);
+}
+
 Entity::~Entity() {
   liveEntities().erase(this);
   if (numbered_) NboAttrLog::Out::zokEntityGone(this);

@@ -16,6 +16,7 @@ class Entity : public PtrInterface {
   typedef PtrInterface::NotifieeConst::Zok_BitSet BitSet;
 
   explicit Entity(Name const& name);
+  explicit Entity(Name&& name);
 
   virtual void isNondestructingIs(bool v);
   virtual void zeroReferencesIs(bool v);
@@ -46,6 +47,8 @@ class Entity : public PtrInterface {
   void zokNumberedIs() const { numbered_ = true; }
 
   virtual Name name() const { return name_; }
+  // The name without a copy, for keys that are looked up often.
+  Name const& fwkName() const { return name_; }
   // The names from the root down to this entity, joined by '/'.
   String8 fullName() const;
 

@@ -7,6 +7,11 @@
 // the order is neither key order nor insertion order. An absent key's place
 // in that order is the head of its bucket.
 //
+// Lookups: the map keeps at most one member per bucket on average, and each
+// bucket keeps its head's hash beside it, so that a lookup mostly reads the
+// bucket and the one member it finds there, and compares keys only when the
+// hashes agree.
+//
 // Iterators stay sound while the map changes: the map knows its live
 // iterators, and an iterator whose member is removed moves to the member
 // after it, which the next ++ then keeps. A map that is destroyed detaches
@@ -114,7 +119,7 @@ class HashMap {
   explicit HashMap(unsigned sizeHint = 1) : members_(0), version_(0), iterators_(nullptr) {
     std::size_t n = 1;
     while (n < sizeHint) n <<= 1;
-    buckets_.assign(n, nullptr);
+    buckets_.assign(n, Slot());
   }
   HashMap(HashMap const&) = delete;
   HashMap& operator=(HashMap const&) = delete;
@@ -124,10 +129,10 @@ class HashMap {
       it->cur_ = nullptr;
     }
     iterators_ = nullptr;
-    for (T*& head : buckets_) {
-      while (T* e = head) {
-        head = e->fwkHmNext();
-        if (head) head->referencesInc(1);
+    for (Slot& slot : buckets_) {
+      while (T* e = slot.head) {
+        slot.head = e->fwkHmNext();
+        if (slot.head) slot.head->referencesInc(1);
         e->fwkHmNextIs(nullptr);
         e->referencesDec(1);
       }
@@ -135,7 +140,12 @@ class HashMap {
   }
 
   T* member(K const& key) const {
-    for (T* e = buckets_[bucketOf(key)]; e; e = e->fwkHmNext())
+    std::uint32_t const h = hashOf(key);
+    Slot const& slot = buckets_[h & (buckets_.size() - 1)];
+    T* e = slot.head;
+    if (!e) return nullptr;
+    if (slot.hash == h && e->fwkKey() == key) return e;
+    for (e = e->fwkHmNext(); e; e = e->fwkHmNext())
       if (e->fwkKey() == key) return e;
     return nullptr;
   }
@@ -149,7 +159,7 @@ class HashMap {
   // Does not test for a duplicate key.
   void newMember(T* e) {
     if (e->fwkHmNext()) throwInternalException("hash map member still linked in a chain");
-    if (members_ + 1 > buckets_.size() * 2) grow();
+    if (members_ + 1 > buckets_.size()) grow();
     link(e);
     ++members_;
     ++version_;
@@ -158,7 +168,7 @@ class HashMap {
   Ptr<T> deleteMember(K const& key) {
     std::size_t b = bucketOf(key);
     T* prev = nullptr;
-    for (T* e = buckets_[b]; e; prev = e, e = e->fwkHmNext())
+    for (T* e = buckets_[b].head; e; prev = e, e = e->fwkHmNext())
       if (e->fwkKey() == key) return unlink(b, prev, e);
     return Ptr<T>();
   }
@@ -167,19 +177,25 @@ class HashMap {
     T* target = it.cur_;
     std::size_t b = bucketOf(target->fwkKey());
     T* prev = nullptr;
-    for (T* e = buckets_[b]; e; prev = e, e = e->fwkHmNext())
+    for (T* e = buckets_[b].head; e; prev = e, e = e->fwkHmNext())
       if (e == target) return unlink(b, prev, e);
     return Ptr<T>();
   }
 
  private:
+  // A chain's head and its key's hash.
+  struct Slot {
+    T* head = nullptr;
+    std::uint32_t hash = 0;
+  };
+
   std::size_t bucketOf(K const& key) const { return hashOf(key) & (buckets_.size() - 1); }
 
   T* firstFrom(std::size_t b, std::size_t* at) const {
     for (; b < buckets_.size(); ++b) {
-      if (buckets_[b]) {
+      if (buckets_[b].head) {
         *at = b;
-        return buckets_[b];
+        return buckets_[b].head;
       }
     }
     *at = buckets_.size();
@@ -188,12 +204,14 @@ class HashMap {
 
   // The bucket head holds one reference to the head member.
   void link(T* e) {
-    T*& head = buckets_[bucketOf(e->fwkKey())];
-    T* old = head;
+    std::uint32_t const h = hashOf(e->fwkKey());
+    Slot& slot = buckets_[h & (buckets_.size() - 1)];
+    T* old = slot.head;
     e->fwkHmNextIs(old);
     if (old) old->referencesDec(1);
     e->referencesInc(1);
-    head = e;
+    slot.head = e;
+    slot.hash = h;
   }
 
   Ptr<T> unlink(std::size_t b, T* prev, T* e) {
@@ -209,8 +227,11 @@ class HashMap {
     if (prev) {
       prev->fwkHmNextIs(next);
     } else {
-      buckets_[b] = next;
-      if (next) next->referencesInc(1);
+      buckets_[b].head = next;
+      if (next) {
+        next->referencesInc(1);
+        buckets_[b].hash = hashOf(next->fwkKey());
+      }
       e->referencesDec(1);
     }
     e->fwkHmNextIs(nullptr);
@@ -222,23 +243,23 @@ class HashMap {
   void grow() {
     std::vector<Ptr<T>> all;
     all.reserve(members_);
-    for (T*& head : buckets_) {
-      while (T* e = head) {
+    for (Slot& slot : buckets_) {
+      while (T* e = slot.head) {
         all.push_back(Ptr<T>(e));
-        head = e->fwkHmNext();
-        if (head) head->referencesInc(1);
+        slot.head = e->fwkHmNext();
+        if (slot.head) slot.head->referencesInc(1);
         e->fwkHmNextIs(nullptr);
         e->referencesDec(1);
       }
     }
-    buckets_.assign(buckets_.size() * 4, nullptr);
+    buckets_.assign(buckets_.size() * 4, Slot());
     for (Ptr<T> const& e : all) link(e.ptr());
     // Rehashing moves members between buckets: keep iterators on their member.
     for (IteratorConst* it = iterators_; it; it = it->nextIt_)
       if (it->cur_) it->bucket_ = bucketOf(it->cur_->fwkKey());
   }
 
-  std::vector<T*> buckets_;
+  std::vector<Slot> buckets_;
   unsigned members_;
   unsigned version_;
   mutable IteratorConst* iterators_;

@@ -15,15 +15,6 @@ namespace Zok {
 std::ostream& operator<<(std::ostream& os, String8 const& s) { return os << s.str(); }
 std::ostream& operator<<(std::ostream& os, Name const& n) { return os << n.string(); }
 
-std::uint32_t Name::hash() const {
-  std::uint32_t h = 2166136261u;
-  for (unsigned char c : s_.str()) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return h;
-}
-
 String8 format(char const* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);

@@ -80,7 +80,14 @@ class Name {
   bool operator!=(Name const& o) const { return s_ != o.s_; }
   bool operator<(Name const& o) const { return s_ < o.s_; }
   // FNV-1a over the bytes.
-  std::uint32_t hash() const;
+  std::uint32_t hash() const {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : s_.str()) {
+      h ^= c;
+      h *= 16777619u;
+    }
+    return h;
+  }
 
   static ZokType* _fwkType();
 

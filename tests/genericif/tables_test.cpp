@@ -156,4 +156,24 @@ TEST_F(Tables, ZeroReferencesReachTheInterfaceThroughItsAdapter) {
   again->isNondestructingIs(false);
 }
 
+// An attribute iterator keeps its interface, not the entity: when the entity
+// dies under it, the iterator is past the end and is still deleted once.
+TEST_F(Tables, AnIteratorOutlivesItsEntity) {
+  Zok::Ptr<AradPhyStatus> status = AradPhyStatus::AradPhyStatusIs(
+      "s", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(), Zok::Ptr<Interface::EthPhyIntfStatus>());
+  status->laneStatusIs(0);
+  status->laneStatusIs(1);
+  G gi = AradPhyStatus::GenericIf_::GenericIf_Is(status, false);
+  Zok::GenericIf::AttributeIteratorConst it = gi->attributeIteratorConst(387);
+  Zok::GenericIf::AttributeIteratorConst clone = it;
+  ASSERT_TRUE(it.nonNull());
+  gi = nullptr;  // the iterators keep the interface
+  status = nullptr;
+  EXPECT_FALSE(it.nonNull());
+  EXPECT_FALSE(it.obj());
+  EXPECT_FALSE(it.key());
+  ++it;
+  EXPECT_FALSE(clone.nonNull());
+}
+
 }  // namespace

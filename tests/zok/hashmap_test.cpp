@@ -147,21 +147,29 @@ TEST_F(HashMapTest, VersionChangesOnEveryInsertAndRemovalOnly) {
 }
 
 TEST_F(HashMapTest, RefusesAMemberStillLinkedInAChain) {
-  // One bucket: the newer element links to the older one.
-  Zok::Ptr<Elem> older = Elem::make(1);
-  Zok::Ptr<Elem> newer = Elem::make(2);
-  map.newMember(older.ptr());
-  map.newMember(newer.ptr());
-  ASSERT_EQ(older.ptr(), newer->fwkHmNext());
+  // Members until two share a bucket: the newer one then links to the older.
+  std::vector<Zok::Ptr<Elem>> all;
+  Elem* newer = nullptr;
+  for (unsigned char k = 1; !newer && k < 200; ++k) {
+    all.push_back(Elem::make(k));
+    map.newMember(all.back().ptr());
+    for (auto const& e : all) {
+      if (e->fwkHmNext()) newer = e.ptr();
+    }
+  }
+  ASSERT_TRUE(newer);
+  Elem* const older = newer->fwkHmNext();
   Map other(1);
-  EXPECT_THROW(other.newMember(newer.ptr()), Zok::InternalException);
+  EXPECT_THROW(other.newMember(newer), Zok::InternalException);
   EXPECT_EQ(0u, other.members());
-  EXPECT_FALSE(other.isMember(2));
-  EXPECT_EQ(2u, map.members());
+  EXPECT_FALSE(other.isMember(newer->fwkKey()));
+  EXPECT_EQ(all.size(), map.members());
   std::vector<unsigned char> keys = walk(map);
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ((std::vector<unsigned char>{1, 2}), keys);
-  EXPECT_EQ(older.ptr(), newer->fwkHmNext());
+  std::vector<unsigned char> expected;
+  for (auto const& e : all) expected.push_back(e->fwkKey());
+  EXPECT_EQ(expected, keys);
+  EXPECT_EQ(older, newer->fwkHmNext());
 }
 
 }  // namespace
