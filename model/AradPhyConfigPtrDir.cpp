@@ -14,6 +14,8 @@ char const nullTargetMessage[] =
 
 Zok::Ptr<AradPhyConfigPtrDir::ZokPhyConfig> AradPhyConfigPtrDir::ZokPhyConfig::ZokPhyConfigIs(
     Zok::Ptr<AradPhyConfig> const& target) {
+  // An entry without a target has no key: the next lookup would reach through null.
+  if (!target) Zok::throwRangeException(nullTargetMessage);
   Zok::Ptr<ZokPhyConfig> p(new ZokPhyConfig(target));
   p->referencesDec(1);
   return p;

@@ -14,6 +14,8 @@ char const nullTargetMessage[] =
 
 Zok::Ptr<AradPhyStatusPtrDir::ZokPhyStatus> AradPhyStatusPtrDir::ZokPhyStatus::ZokPhyStatusIs(
     Zok::Ptr<AradPhyStatus> const& target) {
+  // An entry without a target has no key: the next lookup would reach through null.
+  if (!target) Zok::throwRangeException(nullTargetMessage);
   Zok::Ptr<ZokPhyStatus> p(new ZokPhyStatus(target));
   p->referencesDec(1);
   return p;

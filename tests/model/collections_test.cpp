@@ -270,7 +270,15 @@ TEST(PointerDirectory, RefusesANullTargetWithTheExactMessage) {
     EXPECT_STREQ("null _phyStatus parameter to mutator for Corvane::AradPhyStatusPtrDir::phyStatus not allowed\"",
                  e.what());
   }
+  // The entry creators refuse it too, so no entry without a key enters the map.
+  EXPECT_THROW(configs->newPhyConfig(nullptr), Zok::RangeException);
+  EXPECT_THROW(AradPhyConfigPtrDir::ZokPhyConfig::ZokPhyConfigIs(nullptr), Zok::RangeException);
+  EXPECT_THROW(statuses->newPhyStatus(nullptr), Zok::RangeException);
+  EXPECT_THROW(AradPhyStatusPtrDir::ZokPhyStatus::ZokPhyStatusIs(nullptr), Zok::RangeException);
   EXPECT_EQ(0u, configs->phyConfigColl().members());
+  EXPECT_EQ(0u, statuses->phyStatusColl().members());
+  EXPECT_FALSE(configs->phyConfig(name("x")));
+  EXPECT_FALSE(statuses->phyStatus(name("x")));
 }
 
 TEST(PointerDirectory, DestructionTellsNobodyAndReleasesTheTargets) {
