@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "genericif/AradPhyStatusDirGenericIf.h"
 #include "model/AradManagedPhy.h"
 #include "model/AradPhyConfig.h"
 #include "model/AradPhyConfigDir.h"
@@ -26,6 +25,8 @@
 #include "model/AradPhyStatusPtrDir.h"
 #include "zok/AttrLog.h"
 #include "zok/Exception.h"
+#include "zok/GenericIf.h"
+#include "zok/GenericValue.h"
 #include "zok/Runtime.h"
 #include "zok/Text.h"
 #include "zok/ZokAttr.h"

@@ -4,20 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "genericif/AradManagedPhyGenericIf.h"
-#include "genericif/AradPhyConfigDirGenericIf.h"
-#include "genericif/AradPhyConfigGenericIf.h"
-#include "genericif/AradPhyConfigPtrDirGenericIf.h"
-#include "genericif/AradPhyConfigVersionConstantsGenericIf.h"
-#include "genericif/AradPhyLaneStatusGenericIf.h"
-#include "genericif/AradPhyStatusDirGenericIf.h"
-#include "genericif/AradPhyStatusGenericIf.h"
-#include "genericif/AradPhyStatusPtrDirGenericIf.h"
+#include "model/AradPhyConfig.h"
+#include "model/AradPhyConfigDir.h"
+#include "model/AradPhyConfigPtrDir.h"
+#include "model/AradPhyConfigVersionConstants.h"
+#include "model/AradPhyLaneStatus.h"
+#include "model/AradPhyStatus.h"
+#include "model/AradPhyStatusDir.h"
+#include "model/AradPhyStatusPtrDir.h"
 #include "siblings/PhyEnums.h"
 #include "tests/genericif/GenericIfFixture.h"
 
 namespace {
 
 using namespace Corvane;
+using testing_support::genericIf;
 using testing_support::held;
 using testing_support::list;
 using testing_support::nameValue;
@@ -44,11 +45,11 @@ class Access : public testing_support::LiveObjects {
                                                          Zok::Ptr<Hardware::Phy::PhyConfig>(),
                                                          Zok::Ptr<Interface::EthPhyIntfStatus>());
   Zok::Ptr<AradPhyLaneStatus> lane = status->laneStatusIs(3);
-  G gConfig = AradPhyConfig::GenericIf_::GenericIf_Is(config, false);
-  G gStatus = AradPhyStatus::GenericIf_::GenericIf_Is(status, false);
-  G gLane = AradPhyLaneStatus::GenericIf_::GenericIf_Is(lane, false);
-  G gConfigs = AradPhyConfigDir::GenericIf_::GenericIf_Is(configs, false);
-  G gStatuses = AradPhyStatusDir::GenericIf_::GenericIf_Is(statuses, false);
+  G gConfig = genericIf(config);
+  G gStatus = genericIf(status);
+  G gLane = genericIf(lane);
+  G gConfigs = genericIf(configs);
+  G gStatuses = genericIf(statuses);
 
   void TearDown() override {
     gConfig = gStatus = gLane = gConfigs = gStatuses = nullptr;
@@ -173,7 +174,7 @@ TEST_F(Access, ScalarAttributesAreReadAndWrittenByIdAndName) {
 }
 
 TEST_F(Access, ScalarErrors) {
-  G c = AradPhyStatus::GenericIf_::GenericIf_Is(status, true);
+  G c = genericIf(status, true);
   struct Case {
     Zok::GenericIf* gi;
     int op;
@@ -279,7 +280,7 @@ TEST_F(Access, InsertsCheckEverythingBeforeTheCollectionIsTouched) {
 
 TEST_F(Access, PointerDirectoriesTakeAnEntitysInterface) {
   Zok::Ptr<AradPhyConfigPtrDir> refs = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("refs");
-  G g = AradPhyConfigPtrDir::GenericIf_::GenericIf_Is(refs, false);
+  G g = genericIf(refs);
   EXPECT_FALSE(g->attributeOp(Op(128, 258), nullptr, gConfig));
   EXPECT_EQ(config, refs->phyConfig("et1"));
   EXPECT_EQ("range", errorOf([&] { g->attributeOp(Op(128, 258), nullptr, nullptr); }));
