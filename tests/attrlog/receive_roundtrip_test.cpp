@@ -99,6 +99,7 @@ class StatusHearing : public AradPhyStatus::Notifiee {
 #undef HEAR
   void onIsNondestructing() override { heard.push_back(6); }
   void onPllRange() override { heard.push_back(386); }
+  void onLaneStatus(unsigned char) override { heard.push_back(387); }
   void onLane() override { heard.push_back(388); }
   void onAradPhyDetailsValid() override { heard.push_back(389); }
   void onDebugStateSnapshotTimestamp() override { heard.push_back(390); }
@@ -179,6 +180,9 @@ TEST(AttrLogRoundTrip, EveryAttributeOfAPhyStatusReachesItsReplica) {
       Case{"isNondestructing cleared", 6, [&] { source->isNondestructingIs(false); },
            [&] { return !replica->isNondestructing(); }},
       Case{"pllRange", 386, [&] { source->pllRangeIs(-7); }, [&] { return replica->pllRange() == -7; }},
+      Case{"laneStatus inserted", 387, [&] { source->laneStatusIs(3); },
+           [&] { return replica->laneStatus(3) && replica->laneStatus(3)->lane() == 3; }},
+      Case{"laneStatus deleted", 387, [&] { source->laneStatusDel(3); }, [&] { return !replica->laneStatus(3); }},
       Case{"lane", 388, [&] { source->laneIs(255); }, [&] { return replica->lane() == 255; }},
       Case{"aradPhyDetailsValid", 389, [&] { source->aradPhyDetailsValidIs(true); },
            [&] { return replica->aradPhyDetailsValid(); }},
