@@ -35,6 +35,14 @@ AradManagedPhy managedOf(G const& g) {
   return *static_cast<AradManagedPhy const*>(g->ptrForType(type(_fwkType_AradManagedPhy())));
 }
 
+// valueIs is the one operation of a generic value that no framework operation
+// reaches: it is called through the class, a virtual call that needs none of
+// its (unexported) symbols. The sanitizer's dynamic-type check would need the
+// class's type information, which the module does not export.
+__attribute__((no_sanitize("vptr"))) void managedValueIs(G const& g, AradManagedPhy v) {
+  static_cast<AradManagedPhy_GenericIf_*>(g.ptr())->valueIs(v);
+}
+
 class Access : public testing_support::LiveObjects {
  protected:
   Zok::Ptr<AradPhyConfigDir> configs = AradPhyConfigDir::AradPhyConfigDirIs("configs");
@@ -102,7 +110,7 @@ TEST_F(Access, TheEnumsGenericValue) {
   }
   EXPECT_EQ("attribute:AradManagedPhy", errorOf([&] { v->attributeOp(Op(0, 2), nullptr, nullptr); }));
   EXPECT_EQ("type:AradManagedPhy", errorOf([&] { v->ptrForType(type(Zok::Builtin<int>::_fwkType())); }));
-  static_cast<AradManagedPhy_GenericIf_*>(v.ptr())->valueIs(noPhy);
+  managedValueIs(v, noPhy);
   EXPECT_EQ(noPhy, managedOf(v));
   G clone = v->genericIfClone();
   EXPECT_TRUE(clone->isConst());
