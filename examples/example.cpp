@@ -2,7 +2,8 @@
 // registration told the introspection registry, the enum's conversions, and
 // entities in their directories telling a reactor about their changes, a
 // change leaving for a peer as an attribute-log message, replicas at the
-// other end of a connection kept in step with their sources, and attributes
+// other end of a connection kept in step with their sources, a directory
+// tree mirrored and resynchronised after its peer reconnects, and attributes
 // read and written by name through the generic interface.
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "attrlog/AradPhyConfigSa.h"
+#include "attrlog/AradPhyStatusDirSa.h"
 #include "attrlog/AradPhyStatusSa.h"
 #include <string>
 #include <vector>
@@ -223,6 +225,95 @@ void showReplicas() {
   here->reactorDel(configSa->entityId());
 }
 
+// Prints a status directory: each status, its lanes and a reading of each.
+void showTree(char const* label, Zok::Ptr<AradPhyStatusDir> const& dir) {
+  std::cout << "  " << label << ":";
+  for (auto it = dir->phyStatusIteratorConst(); it; ++it) {
+    std::cout << " " << it.key().string().str() << " (pllRange " << it.ptr()->pllRange() << "; lanes";
+    for (auto l = it.ptr()->laneStatusIteratorConst(); l; ++l) {
+      std::cout << " " << int(l.key()) << ":" << l.ptr()->txMain() << "/\"" << l.ptr()->vgaBiasReduced().str() << "\"";
+    }
+    std::cout << ")";
+  }
+  std::cout << "\n";
+}
+
+// Runs the scheduled flow-outs and moves what they wrote, until none waits.
+void drain(Zok::NboAttrLog::Demuxer* a, Zok::NboAttrLog::Demuxer* b) {
+  do {
+    a->runFlowOuts();
+    pump(a, b);
+  } while (a->scheduledFlowOuts());
+}
+
+void showMirroredTree() {
+  std::cout << "A directory tree mirrored, then resynchronised after a reconnect:\n";
+  Zok::Ptr<Zok::NboAttrLog::Demuxer> here = Zok::NboAttrLog::Demuxer::DemuxerIs("here");
+  Zok::Ptr<Zok::NboAttrLog::Demuxer> there = Zok::NboAttrLog::Demuxer::DemuxerIs("there");
+  Zok::NboAttrLog::Demuxer::connect(here.ptr(), there.ptr());
+  Zok::Ptr<AradPhyStatusDir> dir = AradPhyStatusDir::AradPhyStatusDirIs(Zok::Name("ports"));
+  auto addStatus = [&dir](char const* name, int pll) {
+    Zok::Ptr<AradPhyStatus> s = dir->phyStatusIs(Zok::Name(name), Hardware::Phy::mdioClause45,
+                                                 Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                                                 Zok::Ptr<Interface::EthPhyIntfStatus>());
+    s->pllRangeIs(pll);
+    return s;
+  };
+  Zok::Ptr<AradPhyStatus> et1 = addStatus("et1", 3);
+  et1->laneStatusIs(0)->txMainIs(10);
+  et1->laneStatusIs(1)->vgaBiasReducedIs("low");
+  addStatus("et2", 4)->laneStatusIs(0)->txMainIs(-2);
+
+  // The directory introduces itself and announces its tree; each new
+  // element's adapter sends the element's whole state through the walk.
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> dirSa = here->stateAdapterIs(dir, Zok::Entity::BitSet());
+  dirSa->doSerializeOrphan();
+  dirSa->zokInstantiateSerialize();
+  drain(here.ptr(), there.ptr());
+  Zok::Ptr<AradPhyStatusDir> replica(dynamic_cast<AradPhyStatusDir*>(there->replica(dirSa->entityId()).ptr()));
+  if (!replica) {
+    std::cout << "  no replica made\n";
+    return;
+  }
+  showTree("source ", dir);
+  showTree("replica", replica);
+
+  // The connection drops: what the source writes meanwhile never arrives.
+  dir->phyStatusDel(Zok::Name("et2"));
+  addStatus("et3", 7)->laneStatusIs(2)->txMainIs(99);
+  et1->laneStatusDel(1);
+  et1->laneStatusIs(0)->txMainIs(11);
+  here->out()->committedDel();
+  while (here->scheduledFlowOuts()) {
+    here->runFlowOuts();
+    here->out()->committedDel();
+  }
+  std::cout << "  while the peer was away the source changed; the replica is stale:\n";
+  showTree("source ", dir);
+  showTree("replica", replica);
+
+  // The peer is back: every adapter of the tree walks its whole state
+  // again. The collections go out between begin and end markers, and the
+  // replica deletes what was not resent.
+  auto resync = [&here](Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& sa) {
+    here->createFlowOut(Zok::Ptr<Zok::StreamAdapter>(sa), Zok::ConnectDesc(), false, 0);
+  };
+  resync(dirSa);
+  Zok::Ptr<Zok::NboAttrLog::Out const> out(here->out());
+  for (auto s = dir->phyStatusIteratorConst(); s; ++s) {
+    if (auto sa = s.ptr()->zokNboAttrLogSa(out)) resync(sa);
+    for (auto l = s.ptr()->laneStatusIteratorConst(); l; ++l) {
+      if (auto sa = l.ptr()->zokNboAttrLogSa(out)) resync(sa);
+    }
+  }
+  drain(here.ptr(), there.ptr());
+  std::cout << "  resynchronised:\n";
+  showTree("source ", dir);
+  showTree("replica", replica);
+  dir->phyStatusDelAll();
+  replica->phyStatusDelAll();
+}
+
 // A small command line over an entity tree: "get <type> <path> <attribute>"
 // and "set <type> <path> <attribute> <value>", every value in its text form.
 // It knows no attribute: names go through the generic interface, and the
@@ -294,6 +385,7 @@ int main() {
   showEntities();
   showAttrLog();
   showReplicas();
+  showMirroredTree();
   showGenericAccess();
   return 0;
 }

@@ -23,14 +23,15 @@ class BackPressureScene {
   // The output has room for `outRoom` bytes before it counts as short; the
   // replica's input ring holds `peerRing` bytes, so each round moves no more.
   // `pieceBytes` is the size of a string piece; strings change to lengths
-  // around it.
+  // around it. Not `mirrored`, the source is on no connection at all.
   explicit BackPressureScene(std::uint32_t seed, unsigned outRoom = 400, unsigned peerRing = 4096,
-                             unsigned pieceBytes = 64)
+                             unsigned pieceBytes = 64, bool mirrored = true)
       : rng_(seed),
         pieceBytes_(pieceBytes),
         local_(Demuxer::DemuxerIs("source")),
         peer_(Demuxer::DemuxerIs("replica", peerRing)),
         source_(Corvane::AradPhyStatusDir::AradPhyStatusDirIs("ports")) {
+    if (!mirrored) return;
     Demuxer::connect(local_.ptr(), peer_.ptr());
     local_->out()->pieceBytesIs(pieceBytes);
     Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> sa = local_->stateAdapterIs(source_, Zok::Entity::BitSet());
