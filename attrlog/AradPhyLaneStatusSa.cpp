@@ -1,5 +1,7 @@
 #include "attrlog/AradPhyLaneStatusSa.h"
 
+#include <type_traits>
+
 namespace Corvane {
 
 typedef AradPhyLaneStatus::ZokNboAttrLogSa LaneSa;
@@ -11,17 +13,16 @@ namespace {
 typedef LaneSa::FlowOut LaneFlowOut;
 typedef void (*LaneMark)(LaneFlowOut&, bool);
 
-template <class T>
-void writeReading(LaneSa& sa, Zok::AttributeId id, detail::AttrHandle handle, T (AradPhyLaneStatus::*get)() const,
-                  LaneMark mark) {
-  detail::writeAttribute<T>(
-      sa, id, handle, [get](AradPhyLaneStatus const& e) { return (e.*get)(); }, mark);
-}
-
-// A string goes out in pieces, through its own serializer.
-void writeReading(LaneSa& sa, Zok::AttributeId, detail::AttrHandle, Zok::String8 (AradPhyLaneStatus::*)() const,
-                  LaneMark) {
-  sa.zokHandleVgaBiasReducedSerialize();
+// The accessor is a template argument, so that each writer reads its value
+// with a direct call. A string goes out in pieces, through its own serializer.
+template <class T, T (AradPhyLaneStatus::*get)() const>
+void writeReading(LaneSa& sa, Zok::AttributeId id, detail::AttrHandle handle, LaneMark mark) {
+  if constexpr (std::is_same<T, Zok::String8>::value) {
+    sa.zokHandleVgaBiasReducedSerialize();
+  } else {
+    detail::writeAttribute<T>(
+        sa, id, handle, [](AradPhyLaneStatus const& e) { return (e.*get)(); }, mark);
+  }
 }
 
 }  // namespace
@@ -42,8 +43,9 @@ void LaneSa::onIsNondestructing() {
 
 #define CORVANE_X(id, name, Name, Type, handle)                                                          \
   void LaneSa::on##Name() {                                                                             \
-    writeReading(*this, id, detail::handle, &AradPhyLaneStatus::name,                                   \
-                 [](LaneFlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIs##Name##DirtyIs(on); });      \
+    writeReading<Type, &AradPhyLaneStatus::name>(                                                       \
+        *this, id, detail::handle,                                                                     \
+        [](LaneFlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIs##Name##DirtyIs(on); });              \
   }
 CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X

@@ -167,44 +167,21 @@ typedef StatusSa::BaseSa BaseSa;
 typedef StatusSa::ZokNboAttrLogSaAdapter_ Fwd;
 
 // A new lane: its key, then its entity id. A lane that exists is kept.
+struct LaneInsertArgs {
+  typedef unsigned char Raw;
+  typedef unsigned char Value;
+  static Raw read(detail::ReceiveCall& c) { return c.src.nextU8(); }
+  static unsigned char key(Raw lane) { return lane; }
+  static Value make(detail::ReceiveCall&, Raw lane) { return lane; }
+  static void create(AradPhyStatus& status, Value lane) { status.laneStatusIs(lane); }
+};
+
 void laneInsert(StatusSa& sa, detail::ReceiveCall& c) {
-  unsigned char const lane = c.src.nextU8();
-  c.childOffsetApply();
-  if (c.given()) {
-    sa.onLaneStatus(lane);
-    return;
-  }
-  Zok::EntityId const eid = c.childEntityIdPeek();
-  AradPhyStatus* entity = sa.zokRawNotifier();
-  try {
-    Zok::Expect scope(16);
-    {
-      Zok::MsgChannel::DeserializingEidAnchor anchor(eid, entity);
-      entity->laneStatusIs(lane);
-    }
-    // A new lane notified the keyed writer, which ended the active state.
-    if (sa.isActive()) {
-      if (Zok::NboAttrLog::Demuxer* demux = c.demux())
-        demux->checkEphemeralEntityDeletion(entity->laneStatus(lane).ptr(), c.childEntityIdPeek(), true);
-      sa.onLaneStatus(lane);
-    }
-  } catch (Zok::NameInUseException const&) {
-    entity->laneStatusDel(lane);
-    sa.isActiveIs(true);
-    entity->laneStatusIs(lane);
-  }
-  if (Zok::Ptr<AradPhyLaneStatus> member = entity->laneStatus(lane)) member->zokMarkedForDeletionIs(false);
-  c.channelModeIs(1);
+  detail::receiveInsert<detail::LaneStatusCollection, LaneInsertArgs>(sa, c, &StatusSa::onLaneStatus);
 }
 
 void laneDelete(StatusSa& sa, detail::ReceiveCall& c) {
-  unsigned char const lane = c.src.nextU8();
-  c.valueEnd();
-  if (c.given()) {
-    sa.onLaneStatus(lane);
-    return;
-  }
-  sa.zokRawNotifier()->laneStatusDel(lane);
+  detail::receiveDelete<detail::LaneStatusCollection, detail::U8Read>(sa, c, &StatusSa::onLaneStatus);
 }
 
 detail::ReceiveTable<StatusSa> const& receiveTable() {

@@ -4,8 +4,7 @@
 #pragma once
 
 #include "attrlog/AradPhyLaneStatusSa.h"
-#include "attrlog/CollectionLog.h"
-#include "attrlog/ReceiveFrame.h"
+#include "attrlog/CollectionReceive.h"
 #include "attrlog/StateAdapterFrame.h"
 #include "model/AradPhyStatus.h"
 #include "siblings/PhyStatusSa.h"

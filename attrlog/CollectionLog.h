@@ -218,8 +218,21 @@ void childAttrLog(Zok::Ptr<Zok::PtrInterface> const& child, Zok::Ptr<Zok::NboAtt
 // ---------------------------------------------------------------------------
 // Pointer directories.
 
+// Whether the target's owner on this output has not announced it yet (its
+// insert waits in a flow-out): a reference sent now would reach the peer as
+// an id it cannot resolve.
+template <class SA, class E>
+bool targetPending(SA const& sa, Zok::Ptr<E> const& target) {
+  Zok::Ptr<Zok::NboAttrLog::Out const> const out(sa.nboAttrLogOut());
+  if (target->zokNboAttrLogSa(out)) return false;
+  Zok::Entity* owner = target->parent();
+  return owner && owner->zokNboAttrLogSa(out);
+}
+
 // The single-key sender of a pointer directory: the referenced entity's
-// connection entity id, or the name of a dropped entry.
+// connection entity id, or the name of a dropped entry. A reference to a
+// target not yet announced waits in the collection's dirty bit, and goes out
+// with a later resend.
 template <class C, class SA>
 void sendReference(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Element> const& element) {
   if (collectionSkipped(sa, C::id)) return;
@@ -228,6 +241,11 @@ void sendReference(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Elem
   if (!out) return;
   bool const isShort = !out->hasSufficientBuffer();
   if (!collectionMayGoOut<C>(sa, isShort)) return;
+  if (element && targetPending(sa, element)) {
+    if (auto fo = sa.flowOut()) C::mark(*fo, true);
+    else deferToNewFlowOut(sa, C::id, [](typename SA::FlowOut& f, bool on) { C::mark(f, on); });
+    return;
+  }
   try {
     writeRestartable([&] {
       bool const deleted = !element;

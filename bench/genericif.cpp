@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "Harness.h"
-#include "genericif/AradPhyConfigGenericIf.h"
-#include "genericif/AradPhyLaneStatusGenericIf.h"
+#include "model/AradPhyLaneStatus.h"
+#include "zok/GenericIf.h"
 #include "zok/GenericValue.h"
 
 namespace {
@@ -31,7 +31,7 @@ void row(char const* what, double direct, double byId, double byName) {
 
 int main() {
   Zok::Ptr<AradPhyLaneStatus> lane = AradPhyLaneStatus::AradPhyLaneStatusIs(0);
-  Zok::Ptr<Zok::GenericIf> gi = AradPhyLaneStatus::GenericIf_::GenericIf_Is(lane, false);
+  Zok::Ptr<Zok::GenericIf> gi = AradPhyLaneStatus::_fwkType()->genericIf_(lane.ptr(), false);
   Zok::String8 const name("txMain");
   Zok::ZokType* const intType = Zok::Builtin<int>::_fwkType();
   // Two values to alternate, so that every set is a change.

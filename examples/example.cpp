@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "genericif/AradPhyStatusDirGenericIf.h"
 #include "model/AradManagedPhy.h"
 #include "model/AradPhyConfig.h"
 #include "model/AradPhyConfigDir.h"
@@ -28,6 +27,8 @@
 #include "model/AradPhyStatusPtrDir.h"
 #include "zok/AttrLog.h"
 #include "zok/Exception.h"
+#include "zok/GenericIf.h"
+#include "zok/GenericValue.h"
 #include "zok/Runtime.h"
 #include "zok/Text.h"
 #include "zok/ZokAttr.h"

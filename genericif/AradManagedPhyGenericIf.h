@@ -8,14 +8,14 @@
 namespace Corvane {
 
 namespace detail {
-struct AradManagedPhyGenericIfTraits {
+struct CORVANE_HIDDEN AradManagedPhyGenericIfTraits {
   static Zok::ZokType* valueType() { return _fwkType_AradManagedPhy(); }
   static char const* typeName() { return "AradManagedPhy"; }
   static void store(AradManagedPhy& held, AradManagedPhy v) { held = v; }
 };
 }  // namespace detail
 
-class AradManagedPhy_GenericIf_
+class CORVANE_HIDDEN AradManagedPhy_GenericIf_
     : public detail::ValueGenericIf<AradManagedPhy_GenericIf_, AradManagedPhy, detail::AradManagedPhyGenericIfTraits> {
  public:
   AradManagedPhy_GenericIf_(AradManagedPhy v, bool isConst);

@@ -7,14 +7,14 @@
 namespace Corvane {
 
 namespace detail {
-struct AradPhyConfigGenericIfTraits : ImportedBase<Hardware::Phy::PhyConfig>, NoCollection {
+struct CORVANE_HIDDEN AradPhyConfigGenericIfTraits : ImportedBase<Hardware::Phy::PhyConfig>, NoCollection {
   static char const* typeName() { return "AradPhyConfig"; }
   static std::vector<Zok::AttributeId> const& handlerIds();
   static AttrTable<AradPhyConfig> attributes();
 };
 }  // namespace detail
 
-class AradPhyConfig::GenericIf_
+class CORVANE_HIDDEN AradPhyConfig::GenericIf_
     : public detail::EntityGenericIf<AradPhyConfig::GenericIf_, AradPhyConfig, detail::AradPhyConfigGenericIfTraits> {
  public:
   class GenericIf_Adapter_;
@@ -32,7 +32,7 @@ class AradPhyConfig::GenericIf_
   void onTxAlwaysEnabledAt10g() { scalarChange(387); }
 };
 
-class AradPhyConfig::GenericIf_::GenericIf_Adapter_
+class CORVANE_HIDDEN AradPhyConfig::GenericIf_::GenericIf_Adapter_
     : public detail::GenericIfAdapter<AradPhyConfig::GenericIf_, AradPhyConfig> {
  public:
   static Zok::ValidPtr<GenericIf_Adapter_> GenericIf_Adapter_Is(Zok::Ptr<AradPhyConfig> const& entity,

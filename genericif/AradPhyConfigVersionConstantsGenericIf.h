@@ -8,7 +8,7 @@
 namespace Corvane {
 
 namespace detail {
-struct AradPhyConfigVersionConstantsGenericIfTraits {
+struct CORVANE_HIDDEN AradPhyConfigVersionConstantsGenericIfTraits {
   static Zok::ZokType* valueType() { return AradPhyConfigVersionConstants::_fwkType(); }
   static char const* typeName() { return "AradPhyConfigVersionConstants"; }
   // The type holds nothing: there is nothing to replace.
@@ -16,7 +16,7 @@ struct AradPhyConfigVersionConstantsGenericIfTraits {
 };
 }  // namespace detail
 
-class AradPhyConfigVersionConstants::GenericIf_
+class CORVANE_HIDDEN AradPhyConfigVersionConstants::GenericIf_
     : public detail::ValueGenericIf<AradPhyConfigVersionConstants::GenericIf_, AradPhyConfigVersionConstants,
                                     detail::AradPhyConfigVersionConstantsGenericIfTraits> {
  public:

@@ -7,14 +7,14 @@
 namespace Corvane {
 
 namespace detail {
-struct AradPhyLaneStatusGenericIfTraits : NoImportedBase, NoCollection {
+struct CORVANE_HIDDEN AradPhyLaneStatusGenericIfTraits : NoImportedBase, NoCollection {
   static char const* typeName() { return "AradPhyLaneStatus"; }
   static std::vector<Zok::AttributeId> const& handlerIds();
   static AttrTable<AradPhyLaneStatus> attributes();
 };
 }  // namespace detail
 
-class AradPhyLaneStatus::GenericIf_
+class CORVANE_HIDDEN AradPhyLaneStatus::GenericIf_
     : public detail::EntityGenericIf<AradPhyLaneStatus::GenericIf_, AradPhyLaneStatus,
                                      detail::AradPhyLaneStatusGenericIfTraits> {
  public:
@@ -30,7 +30,7 @@ class AradPhyLaneStatus::GenericIf_
 #undef CORVANE_X
 };
 
-class AradPhyLaneStatus::GenericIf_::GenericIf_Adapter_
+class CORVANE_HIDDEN AradPhyLaneStatus::GenericIf_::GenericIf_Adapter_
     : public detail::GenericIfAdapter<AradPhyLaneStatus::GenericIf_, AradPhyLaneStatus> {
  public:
   static Zok::ValidPtr<GenericIf_Adapter_> GenericIf_Adapter_Is(Zok::Ptr<AradPhyLaneStatus> const& entity,

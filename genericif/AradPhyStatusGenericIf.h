@@ -8,7 +8,7 @@
 namespace Corvane {
 
 namespace detail {
-struct AradPhyStatusGenericIfTraits : ImportedBase<Hardware::Phy::PhyStatus> {
+struct CORVANE_HIDDEN AradPhyStatusGenericIfTraits : ImportedBase<Hardware::Phy::PhyStatus> {
   static char const* typeName() { return "AradPhyStatus"; }
   static std::vector<Zok::AttributeId> const& handlerIds();
   static AttrTable<AradPhyStatus> attributes();
@@ -38,7 +38,7 @@ struct AradPhyStatusGenericIfTraits : ImportedBase<Hardware::Phy::PhyStatus> {
 };
 }  // namespace detail
 
-class AradPhyStatus::GenericIf_
+class CORVANE_HIDDEN AradPhyStatus::GenericIf_
     : public detail::EntityGenericIf<AradPhyStatus::GenericIf_, AradPhyStatus, detail::AradPhyStatusGenericIfTraits> {
  public:
   class GenericIf_Adapter_;
@@ -64,7 +64,7 @@ class AradPhyStatus::GenericIf_
   void onAutonegEnabled() { scalarChange(391); }
 };
 
-class AradPhyStatus::GenericIf_::GenericIf_Adapter_
+class CORVANE_HIDDEN AradPhyStatus::GenericIf_::GenericIf_Adapter_
     : public detail::GenericIfAdapter<AradPhyStatus::GenericIf_, AradPhyStatus> {
  public:
   static Zok::ValidPtr<GenericIf_Adapter_> GenericIf_Adapter_Is(Zok::Ptr<AradPhyStatus> const& entity,

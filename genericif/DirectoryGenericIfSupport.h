@@ -8,7 +8,7 @@
 namespace Corvane {
 namespace detail {
 
-inline std::vector<Zok::AttributeId> const& directoryHandlerIds() {
+CORVANE_HIDDEN inline std::vector<Zok::AttributeId> const& directoryHandlerIds() {
   static std::vector<Zok::AttributeId> const ids = {6, 258};
   return ids;
 }
@@ -16,8 +16,8 @@ inline std::vector<Zok::AttributeId> const& directoryHandlerIds() {
 // The generic constructor of a directory: one argument, its name. The new
 // directory has no other owner, so its interface holds it.
 template <class Dir>
-Zok::Ptr<Zok::GenericIf> directoryFromArgs(Zok::Ptr<Zok::GenericIf const> const& args, char const* typeName,
-                                           Zok::Ptr<Dir> (*factory)(Zok::Name)) {
+CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> directoryFromArgs(Zok::Ptr<Zok::GenericIf const> const& args, char const* typeName,
+                                                          Zok::Ptr<Dir> (*factory)(Zok::Name)) {
   ArgReader r(args.ptr(), typeName);
   Zok::Name const name = r.required<Zok::Name>(Zok::Name::_fwkType(), "name");
   r.end();
@@ -35,7 +35,7 @@ Zok::Ptr<Zok::GenericIf> directoryFromArgs(Zok::Ptr<Zok::GenericIf const> const&
 // or refers to entities of type Target.
 #define CORVANE_DIRECTORY_GENERIC_IF(Dir, Element, element, Target)                                             \
   namespace detail {                                                                                            \
-  struct Dir##GenericIfTraits : NoImportedBase {                                                                \
+  struct CORVANE_HIDDEN Dir##GenericIfTraits : NoImportedBase {                                                 \
     static char const* typeName() { return #Dir; }                                                              \
     static std::vector<Zok::AttributeId> const& handlerIds() { return directoryHandlerIds(); }                  \
     static AttrTable<Dir> attributes() { return AttrTable<Dir>{nullptr, nullptr}; }                             \
@@ -63,7 +63,8 @@ Zok::Ptr<Zok::GenericIf> directoryFromArgs(Zok::Ptr<Zok::GenericIf const> const&
   };                                                                                                            \
   }                                                                                                             \
                                                                                                                 \
-  class Dir::GenericIf_ : public detail::EntityGenericIf<Dir::GenericIf_, Dir, detail::Dir##GenericIfTraits> {  \
+  class CORVANE_HIDDEN Dir::GenericIf_                                                                          \
+      : public detail::EntityGenericIf<Dir::GenericIf_, Dir, detail::Dir##GenericIfTraits> {                    \
    public:                                                                                                      \
     class GenericIf_Adapter_;                                                                                   \
     static Zok::ValidPtr<GenericIf_> GenericIf_Is(Zok::Ptr<Dir> const& entity, bool isConst) {                  \
@@ -78,11 +79,12 @@ Zok::Ptr<Zok::GenericIf> directoryFromArgs(Zok::Ptr<Zok::GenericIf const> const&
     void on##Element() { collectionChange(); }                                                                  \
   };                                                                                                            \
                                                                                                                 \
-  class Dir::GenericIf_::GenericIf_Adapter_ : public detail::GenericIfAdapter<Dir::GenericIf_, Dir> {           \
+  class CORVANE_HIDDEN Dir::GenericIf_::GenericIf_Adapter_                                                      \
+      : public detail::GenericIfAdapter<Dir::GenericIf_, Dir> {                                                 \
    public:                                                                                                      \
     static Zok::ValidPtr<GenericIf_Adapter_> GenericIf_Adapter_Is(Zok::Ptr<Dir> const& entity,                  \
                                                                   Zok::Ptr<GenericIf_> const& reactor) {        \
-      return detail::createSwitchedOn<GenericIf_Adapter_>(entity, reactor);                                        \
+      return detail::createSwitchedOn<GenericIf_Adapter_>(entity, reactor);                                     \
     }                                                                                                           \
     GenericIf_Adapter_(Zok::Ptr<Dir> const& entity, Zok::Ptr<GenericIf_> const& reactor)                        \
         : GenericIfAdapter(entity, reactor) {}                                                                  \

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/AradManagedPhy.h"
+#include "model/TypeSupport.h"
 #include "zok/Activity.h"
 #include "zok/Exception.h"
 #include "zok/GenericIf.h"
@@ -24,26 +25,26 @@ typedef Zok::GenericIf::AttributeOp AttributeOp;
 
 // The type object whose generic values stand for attribute values of type T.
 template <class T>
-Zok::ZokType* valueTypeOf() {
+CORVANE_HIDDEN Zok::ZokType* valueTypeOf() {
   if constexpr (std::is_same<T, AradManagedPhy>::value) return _fwkType_AradManagedPhy();
   else return Zok::Builtin<T>::_fwkType();
 }
 
-inline bool isModifying(AttributeOp::OpId op) { return op >= 128 && op <= 255; }
+CORVANE_HIDDEN inline bool isModifying(AttributeOp::OpId op) { return op >= 128 && op <= 255; }
 
 // The held value of a generic value as T under T's type object; a null value
 // raises the type error with `name`, one of another type its own type error.
 template <class T>
-T heldValue(Zok::GenericIf const* value, Zok::ZokType* type, char const* name) {
+CORVANE_HIDDEN T heldValue(Zok::GenericIf const* value, Zok::ZokType* type, char const* name) {
   if (!value) Zok::GenericIf::throwTypeException(name);
   return *static_cast<T const*>(value->ptrForType(Zok::Ptr<Zok::ZokType const>(type)));
 }
 
 // The error of a generic interface whose entity is gone (or was never there).
-[[noreturn]] void throwNoEntity(char const* typeName);
+[[noreturn]] CORVANE_HIDDEN void throwNoEntity(char const* typeName);
 
 // Ids sorted ascending, for the deferred delivery of every handler.
-inline std::vector<Zok::AttributeId> sortedIds(std::initializer_list<Zok::AttributeId> ids) {
+CORVANE_HIDDEN inline std::vector<Zok::AttributeId> sortedIds(std::initializer_list<Zok::AttributeId> ids) {
   std::vector<Zok::AttributeId> v(ids);
   std::sort(v.begin(), v.end());
   return v;
@@ -53,7 +54,7 @@ inline std::vector<Zok::AttributeId> sortedIds(std::initializer_list<Zok::Attrib
 // copy, write (null for a read-only attribute) stores a generic value's held
 // value through the mutator.
 template <class X>
-struct ScalarAttr {
+struct CORVANE_HIDDEN ScalarAttr {
   Zok::AttributeId id;
   char const* name;
   Zok::Ptr<Zok::GenericIf> (*read)(X const& x, bool isConst);
@@ -74,14 +75,14 @@ struct Member<void (C::*)(A)> {
 };
 
 template <class X, auto Get>
-Zok::Ptr<Zok::GenericIf> readAttr(X const& x, bool isConst) {
+CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> readAttr(X const& x, bool isConst) {
   typedef typename Member<decltype(Get)>::Value T;
   T const v = (x.*Get)();
   return valueTypeOf<T>()->genericIf(static_cast<void const*>(&v), isConst);
 }
 
 template <class X, auto Set>
-void writeAttr(X& x, Zok::GenericIf const& value, char const* name) {
+CORVANE_HIDDEN void writeAttr(X& x, Zok::GenericIf const& value, char const* name) {
   typedef typename Member<decltype(Set)>::Value T;
   T const v = heldValue<T>(&value, valueTypeOf<T>(), name);
   (x.*Set)(v);
@@ -89,19 +90,19 @@ void writeAttr(X& x, Zok::GenericIf const& value, char const* name) {
 
 // A type's table of scalar attributes, sorted by id.
 template <class X>
-struct AttrTable {
+struct CORVANE_HIDDEN AttrTable {
   ScalarAttr<X> const* begin;
   ScalarAttr<X> const* end;
 };
 
 template <class X, std::size_t N>
-AttrTable<X> attrTable(ScalarAttr<X> const (&table)[N]) {
+CORVANE_HIDDEN AttrTable<X> attrTable(ScalarAttr<X> const (&table)[N]) {
   return AttrTable<X>{table, table + N};
 }
 
 // The table lookup by id; tables are short.
 template <class X>
-ScalarAttr<X> const* findAttr(AttrTable<X> const& t, Zok::AttributeId id) {
+CORVANE_HIDDEN ScalarAttr<X> const* findAttr(AttrTable<X> const& t, Zok::AttributeId id) {
   ScalarAttr<X> const* a =
       std::lower_bound(t.begin, t.end, id, [](ScalarAttr<X> const& e, Zok::AttributeId i) { return e.id < i; });
   return a != t.end && a->id == id ? a : nullptr;
@@ -109,7 +110,7 @@ ScalarAttr<X> const* findAttr(AttrTable<X> const& t, Zok::AttributeId id) {
 
 // One operation on one scalar attribute.
 template <class X>
-Zok::Ptr<Zok::GenericIf> scalarOp(ScalarAttr<X> const& a, X& x, AttributeOp const& op,
+CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> scalarOp(ScalarAttr<X> const& a, X& x, AttributeOp const& op,
                                   Zok::Ptr<Zok::GenericIf const> const& index, Zok::Ptr<Zok::GenericIf> const& value,
                                   bool isConst) {
   if (index) Zok::GenericIf::throwBadIndexAttrException(a.name);
@@ -126,7 +127,7 @@ Zok::Ptr<Zok::GenericIf> scalarOp(ScalarAttr<X> const& a, X& x, AttributeOp cons
 // Zok::GenericIf::List_): required ones raise the type error with their name
 // when the list has run out, optional entity references are then null, and an
 // element left over raises the unknown-argument error with `owner`.
-class ArgReader {
+class CORVANE_HIDDEN ArgReader {
  public:
   ArgReader(Zok::GenericIf const* value, char const* owner) : owner_(owner), it_(list_.iter()) {
     Zok::GenericIf::List_ const* l = dynamic_cast<Zok::GenericIf::List_ const*>(value);
@@ -166,20 +167,20 @@ class ArgReader {
 // The key of a collection element from its generic value; a null one raises
 // the type error with the key's name.
 template <class C>
-typename C::Key keyOf(Zok::GenericIf const* index) {
+CORVANE_HIDDEN typename C::Key keyOf(Zok::GenericIf const* index) {
   return heldValue<typename C::Key>(index, C::keyType(), C::keyName());
 }
 
 // The generic interface of an element, the framework's for entities.
 template <class E>
-Zok::Ptr<Zok::GenericIf> elementGenericIf(E* e, bool isConst) {
+CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> elementGenericIf(E* e, bool isConst) {
   return Zok::ZokType::genericIf(static_cast<Zok::PtrInterface*>(e), isConst);
 }
 
 // The creator of a generic interface or adapter T: the caller's pointer is its
 // only owner, and its notification is on.
 template <class T, class... Args>
-Zok::ValidPtr<T> createSwitchedOn(Args const&... args) {
+CORVANE_HIDDEN Zok::ValidPtr<T> createSwitchedOn(Args const&... args) {
   Zok::Ptr<T> p(new T(args...));
   p->referencesDec(1);
   p->hasNotificationActiveIs(true);
@@ -190,7 +191,7 @@ Zok::ValidPtr<T> createSwitchedOn(Args const&... args) {
 // one value, with no entity and no adapter. Traits give V's type object and
 // the text of its type error.
 template <class GI, class V, class Traits>
-class ValueGenericIf : public Zok::GenericIf {
+class CORVANE_HIDDEN ValueGenericIf : public Zok::GenericIf {
  public:
   static Zok::ValidPtr<GI> GenericIf_Is(V v, bool isConst) { return createSwitchedOn<GI>(v, isConst); }
 
@@ -222,7 +223,7 @@ class ValueGenericIf : public Zok::GenericIf {
 // The generic interface of an element that has left its collection: it
 // holds the element, which may have no other owner now.
 template <class E>
-Zok::Ptr<Zok::GenericIf> heldElementGenericIf(Zok::Ptr<E> const& e, bool isConst) {
+CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> heldElementGenericIf(Zok::Ptr<E> const& e, bool isConst) {
   if (!e) return Zok::Ptr<Zok::GenericIf>();
   Zok::Ptr<typename E::GenericIf_> gi = E::GenericIf_::GenericIf_Is(e, isConst);
   gi->zokKeepEntityAlive();
@@ -233,7 +234,7 @@ Zok::Ptr<Zok::GenericIf> heldElementGenericIf(Zok::Ptr<E> const& e, bool isConst
 // notifiee of the entity that hands each change to its generic interface.
 // It points back to the interface without a count.
 template <class GI, class X>
-class GenericIfAdapter : public X::Notifiee {
+class CORVANE_HIDDEN GenericIfAdapter : public X::Notifiee {
  public:
   GenericIfAdapter(Zok::Ptr<X> const& entity, Zok::Ptr<GI> const& reactor) : reactor_(reactor.ptr()) {
     this->isRegisteredNotifieeIs(true);
@@ -287,7 +288,7 @@ class GenericIfAdapter : public X::Notifiee {
 // Traits give the type's name, its accepted types, its handler ids and its
 // collection, if any.
 template <class GI, class X, class Traits>
-class EntityGenericIf : public Zok::GenericIfEntity {
+class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
  public:
   typedef typename X::Notifiee AdapterBase;
 
@@ -674,21 +675,21 @@ class EntityGenericIf : public Zok::GenericIfEntity {
 };
 
 // Traits pieces: a type without a collection, and the accepted imported base.
-struct NoCollection {
+struct CORVANE_HIDDEN NoCollection {
   static constexpr Zok::AttributeId collectionId = 0;
   typedef int Key;
   typedef void Iterator;
 };
 
 template <class Base>
-struct ImportedBase {
+struct CORVANE_HIDDEN ImportedBase {
   static constexpr bool hasImportedBase = true;
   static bool acceptsImportedBase(Zok::ZokType const* type) { return type == Base::_fwkType(); }
   template <class X>
   static void* asImportedBase(X* x) { return static_cast<Base*>(x); }
 };
 
-struct NoImportedBase {
+struct CORVANE_HIDDEN NoImportedBase {
   static constexpr bool hasImportedBase = false;
   static bool acceptsImportedBase(Zok::ZokType const*) { return false; }
   template <class X>
@@ -697,13 +698,13 @@ struct NoImportedBase {
 
 // The type objects' two generic constructors for entity type X.
 template <class GI, class X>
-Zok::Ptr<Zok::GenericIf> genericIfOf(Zok::PtrInterface* object, bool isConst) {
+CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> genericIfOf(Zok::PtrInterface* object, bool isConst) {
   X* x = object ? dynamic_cast<X*>(object) : nullptr;
   return GI::GenericIf_Is(Zok::Ptr<X>(x), isConst);
 }
 
 template <class GI, class X>
-Zok::Ptr<Zok::GenericIf> genericIfFromText(Zok::String8 const& text, bool isConst) {
+CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> genericIfFromText(Zok::String8 const& text, bool isConst) {
   return GI::GenericIf_Is(Zok::strepToValue<Zok::Ptr<X>>(text), isConst);
 }
 

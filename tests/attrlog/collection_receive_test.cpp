@@ -45,6 +45,16 @@ struct Mirrored {
 
 Zok::Ptr<MdioUbex::UbexDesc> noUbex() { return Zok::Ptr<MdioUbex::UbexDesc>(); }
 
+// A pointer directory introduced on the same connection; its replica.
+template <class Dir>
+Zok::Ptr<AradPhyConfigPtrDir> alongside(Mirrored<Dir>& m, Zok::Ptr<AradPhyConfigPtrDir> const& refs,
+                                       Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>& sa) {
+  sa = m.local->stateAdapterIs(refs, Zok::Entity::BitSet());
+  sa->doSerializeOrphan();
+  m.deliver();
+  return Zok::Ptr<AradPhyConfigPtrDir>(dynamic_cast<AradPhyConfigPtrDir*>(m.peer->replica(sa->entityId()).ptr()));
+}
+
 TEST(AttrLogCollectionReceive, AConfigDirectoryReplicaCreatesRecreatesAndDeletes) {
   Mirrored<AradPhyConfigDir> m(AradPhyConfigDir::AradPhyConfigDirIs("cfg"));
   ASSERT_TRUE(m.replica);
@@ -118,10 +128,8 @@ TEST(AttrLogCollectionReceive, APointerDirectoryReplicaHoldsTheReferencedReplica
   Zok::Ptr<AradPhyConfigDir> owner = AradPhyConfigDir::AradPhyConfigDirIs("cfg");
   Mirrored<AradPhyConfigDir> dir(owner);
   Zok::Ptr<AradPhyConfigPtrDir> refs = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("refs");
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> refsSa = dir.local->stateAdapterIs(refs, Zok::Entity::BitSet());
-  refsSa->doSerializeOrphan();
-  dir.deliver();
-  Zok::Ptr<AradPhyConfigPtrDir> replica(dynamic_cast<AradPhyConfigPtrDir*>(dir.peer->replica(refsSa->entityId()).ptr()));
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> refsSa;
+  Zok::Ptr<AradPhyConfigPtrDir> replica = alongside(dir, refs, refsSa);
   ASSERT_TRUE(replica);
   Zok::Ptr<AradPhyConfig> a = owner->phyConfigIs("a", noUbex(), "x", "1");
   refs->phyConfigIs(a);
@@ -141,6 +149,29 @@ TEST(AttrLogCollectionReceive, APointerDirectoryReplicaHoldsTheReferencedReplica
   dir.local->out() << Zok::Connection::Out::TransactToken(3);
   dir.deliver();
   EXPECT_EQ(base + 1, peerSa->baseMessages());
+  owner->phyConfigDelAll();
+}
+
+TEST(AttrLogCollectionReceive, AReferenceWaitsForItsTargetsDeferredInsert) {
+  Zok::Ptr<AradPhyConfigDir> owner = AradPhyConfigDir::AradPhyConfigDirIs("cfg");
+  Mirrored<AradPhyConfigDir> dir(owner);
+  Zok::Ptr<AradPhyConfigPtrDir> refs = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("refs");
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> refsSa;
+  Zok::Ptr<AradPhyConfigPtrDir> replica = alongside(dir, refs, refsSa);
+  ASSERT_TRUE(replica);
+  // The target's insert waits for the walk; the reference is made with room.
+  dir.local->out()->capacityIs(1000);
+  Zok::Ptr<AradPhyConfig> a = owner->phyConfigIs("a", noUbex(), "x", "1");
+  dir.local->out()->capacityIs(Zok::NboAttrLog::Out::defaultCapacity);
+  refs->phyConfigIs(a);
+  EXPECT_NO_THROW(dir.deliver());
+  for (int i = 0; i < 20 && dir.local->scheduledFlowOuts(); ++i) {
+    dir.local->runFlowOuts();
+    EXPECT_NO_THROW(dir.deliver());
+  }
+  ASSERT_TRUE(dir.replica->phyConfig("a"));
+  ASSERT_TRUE(replica->phyConfig("a"));
+  EXPECT_EQ(dir.replica->phyConfig("a").ptr(), replica->phyConfig("a").ptr());
   owner->phyConfigDelAll();
 }
 

@@ -1,6 +1,7 @@
 // Helpers of the generic-interface tests: a generic reactor that writes what
 // it hears into the framework's call log (so that it interleaves with the
-// framework's own deferred handling), generic values, and a live-object check.
+// framework's own deferred handling), generic values, interfaces made by the
+// type objects, and a live-object check.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,6 +49,19 @@ inline Zok::Ptr<Zok::GenericIf> nameValue(char const* s) {
 template <class T>
 T held(Zok::Ptr<Zok::GenericIf> const& g) {
   return *static_cast<T const*>(g->ptrForType(Zok::Ptr<Zok::ZokType const>(Zok::Builtin<T>::_fwkType())));
+}
+
+// The generic interface of an entity, as its type object makes it.
+template <class E>
+Zok::Ptr<Zok::GenericIf> genericIf(Zok::Ptr<E> const& e, bool isConst = false) {
+  return E::_fwkType()->genericIf_(e.ptr(), isConst);
+}
+
+// The entity's only notifiee: the adapter of its one generic interface.
+template <class E>
+typename E::NotifieeConst* onlyNotifiee(Zok::Ptr<E> const& e) {
+  EXPECT_EQ(1u, e->notifiees());
+  return e->notifieeIterator().ptr();
 }
 
 inline Zok::Ptr<Zok::GenericIf> list(std::vector<Zok::Ptr<Zok::GenericIf>> const& items) {

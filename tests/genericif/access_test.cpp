@@ -4,20 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "genericif/AradManagedPhyGenericIf.h"
-#include "genericif/AradPhyConfigDirGenericIf.h"
-#include "genericif/AradPhyConfigGenericIf.h"
-#include "genericif/AradPhyConfigPtrDirGenericIf.h"
-#include "genericif/AradPhyConfigVersionConstantsGenericIf.h"
-#include "genericif/AradPhyLaneStatusGenericIf.h"
-#include "genericif/AradPhyStatusDirGenericIf.h"
-#include "genericif/AradPhyStatusGenericIf.h"
-#include "genericif/AradPhyStatusPtrDirGenericIf.h"
+#include "model/AradPhyConfig.h"
+#include "model/AradPhyConfigDir.h"
+#include "model/AradPhyConfigPtrDir.h"
+#include "model/AradPhyConfigVersionConstants.h"
+#include "model/AradPhyLaneStatus.h"
+#include "model/AradPhyStatus.h"
+#include "model/AradPhyStatusDir.h"
+#include "model/AradPhyStatusPtrDir.h"
 #include "siblings/PhyEnums.h"
 #include "tests/genericif/GenericIfFixture.h"
 
 namespace {
 
 using namespace Corvane;
+using testing_support::genericIf;
 using testing_support::held;
 using testing_support::list;
 using testing_support::nameValue;
@@ -34,6 +35,14 @@ AradManagedPhy managedOf(G const& g) {
   return *static_cast<AradManagedPhy const*>(g->ptrForType(type(_fwkType_AradManagedPhy())));
 }
 
+// valueIs is the one operation of a generic value that no framework operation
+// reaches: it is called through the class, a virtual call that needs none of
+// its (unexported) symbols. The sanitizer's dynamic-type check would need the
+// class's type information, which the module does not export.
+__attribute__((no_sanitize("vptr"))) void managedValueIs(G const& g, AradManagedPhy v) {
+  static_cast<AradManagedPhy_GenericIf_*>(g.ptr())->valueIs(v);
+}
+
 class Access : public testing_support::LiveObjects {
  protected:
   Zok::Ptr<AradPhyConfigDir> configs = AradPhyConfigDir::AradPhyConfigDirIs("configs");
@@ -44,11 +53,11 @@ class Access : public testing_support::LiveObjects {
                                                          Zok::Ptr<Hardware::Phy::PhyConfig>(),
                                                          Zok::Ptr<Interface::EthPhyIntfStatus>());
   Zok::Ptr<AradPhyLaneStatus> lane = status->laneStatusIs(3);
-  G gConfig = AradPhyConfig::GenericIf_::GenericIf_Is(config, false);
-  G gStatus = AradPhyStatus::GenericIf_::GenericIf_Is(status, false);
-  G gLane = AradPhyLaneStatus::GenericIf_::GenericIf_Is(lane, false);
-  G gConfigs = AradPhyConfigDir::GenericIf_::GenericIf_Is(configs, false);
-  G gStatuses = AradPhyStatusDir::GenericIf_::GenericIf_Is(statuses, false);
+  G gConfig = genericIf(config);
+  G gStatus = genericIf(status);
+  G gLane = genericIf(lane);
+  G gConfigs = genericIf(configs);
+  G gStatuses = genericIf(statuses);
 
   void TearDown() override {
     gConfig = gStatus = gLane = gConfigs = gStatuses = nullptr;
@@ -101,7 +110,7 @@ TEST_F(Access, TheEnumsGenericValue) {
   }
   EXPECT_EQ("attribute:AradManagedPhy", errorOf([&] { v->attributeOp(Op(0, 2), nullptr, nullptr); }));
   EXPECT_EQ("type:AradManagedPhy", errorOf([&] { v->ptrForType(type(Zok::Builtin<int>::_fwkType())); }));
-  static_cast<AradManagedPhy_GenericIf_*>(v.ptr())->valueIs(noPhy);
+  managedValueIs(v, noPhy);
   EXPECT_EQ(noPhy, managedOf(v));
   G clone = v->genericIfClone();
   EXPECT_TRUE(clone->isConst());
@@ -173,7 +182,7 @@ TEST_F(Access, ScalarAttributesAreReadAndWrittenByIdAndName) {
 }
 
 TEST_F(Access, ScalarErrors) {
-  G c = AradPhyStatus::GenericIf_::GenericIf_Is(status, true);
+  G c = genericIf(status, true);
   struct Case {
     Zok::GenericIf* gi;
     int op;
@@ -279,7 +288,7 @@ TEST_F(Access, InsertsCheckEverythingBeforeTheCollectionIsTouched) {
 
 TEST_F(Access, PointerDirectoriesTakeAnEntitysInterface) {
   Zok::Ptr<AradPhyConfigPtrDir> refs = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("refs");
-  G g = AradPhyConfigPtrDir::GenericIf_::GenericIf_Is(refs, false);
+  G g = genericIf(refs);
   EXPECT_FALSE(g->attributeOp(Op(128, 258), nullptr, gConfig));
   EXPECT_EQ(config, refs->phyConfig("et1"));
   EXPECT_EQ("range", errorOf([&] { g->attributeOp(Op(128, 258), nullptr, nullptr); }));

@@ -4,14 +4,17 @@
 // marking for deletion.
 #include <gtest/gtest.h>
 
-#include "genericif/AradPhyConfigDirGenericIf.h"
-#include "genericif/AradPhyConfigGenericIf.h"
-#include "genericif/AradPhyConfigPtrDirGenericIf.h"
-#include "genericif/AradPhyLaneStatusGenericIf.h"
-#include "genericif/AradPhyStatusDirGenericIf.h"
-#include "genericif/AradPhyStatusGenericIf.h"
-#include "genericif/AradPhyStatusPtrDirGenericIf.h"
+#include <algorithm>
+
+#include "model/AradPhyConfig.h"
+#include "model/AradPhyConfigDir.h"
+#include "model/AradPhyConfigPtrDir.h"
+#include "model/AradPhyLaneStatus.h"
+#include "model/AradPhyStatus.h"
+#include "model/AradPhyStatusDir.h"
+#include "model/AradPhyStatusPtrDir.h"
 #include "tests/genericif/GenericIfFixture.h"
+#include "zok/ZokAttr.h"
 
 namespace {
 
@@ -22,7 +25,10 @@ using testing_support::LoggingReactor;
 using testing_support::make;
 using Strings = std::vector<std::string>;
 
+using testing_support::genericIf;
+using testing_support::onlyNotifiee;
 typedef Zok::GenericIf::AttributeOp Op;
+typedef Zok::Ptr<Zok::GenericIf> G;
 
 Zok::Ptr<AradPhyConfig> newConfig(char const* name = "c1") {
   return AradPhyConfig::AradPhyConfigIs(Zok::Name(name), Zok::Ptr<MdioUbex::UbexDesc>(), "api", "v1");
@@ -33,18 +39,30 @@ Zok::Ptr<AradPhyStatus> newStatus(char const* name = "s1") {
 }
 
 // A generic interface with a logging reactor.
-template <class GI, class E>
-Zok::Ptr<GI> watched(Zok::Ptr<E> const& e, bool isConst = false) {
-  Zok::Ptr<GI> gi = GI::GenericIf_Is(e, isConst);
+template <class E>
+G watched(Zok::Ptr<E> const& e, bool isConst = false) {
+  G gi = genericIf(e, isConst);
   gi->reactorIs(make<LoggingReactor>());
   return gi;
+}
+
+// The ids that a type's interface has a handler for, in id order: 6 and
+// every attribute of the type and its base types above the framework's own.
+std::vector<Zok::AttributeId> handlerIds(std::initializer_list<Zok::ZokType*> types) {
+  std::vector<Zok::AttributeId> ids{6};
+  for (Zok::ZokType* t : types)
+    for (Zok::Ptr<Zok::ZokAttr> const& a : t->attributeQIteratorConst())
+      if (a->attribId() >= 258 && std::find(ids.begin(), ids.end(), a->attribId()) == ids.end())
+        ids.push_back(a->attribId());
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
 
 class Frame : public testing_support::LiveObjects {};
 
 TEST_F(Frame, AChangeReachesTheGenericReactorsOnceAndAnUnchangedValueNobody) {
   Zok::Ptr<AradPhyConfig> c = newConfig();
-  Zok::Ptr<AradPhyConfig::GenericIf_> gi = watched<AradPhyConfig::GenericIf_>(c);
+  G gi = watched(c);
   std::size_t const mark = logMark();
   c->managedPhyIs(bcm84848);
   c->managedPhyIs(bcm84848);
@@ -58,10 +76,10 @@ TEST_F(Frame, EveryTypeForwardsItsOwnChanges) {
   Zok::Ptr<AradPhyStatus> status = newStatus();
   Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs("d");
   Zok::Ptr<AradPhyStatusPtrDir> ptrDir = AradPhyStatusPtrDir::AradPhyStatusPtrDirIs("p");
-  auto g1 = watched<AradPhyLaneStatus::GenericIf_>(lane);
-  auto g2 = watched<AradPhyStatus::GenericIf_>(status);
-  auto g3 = watched<AradPhyConfigDir::GenericIf_>(dir);
-  auto g4 = watched<AradPhyStatusPtrDir::GenericIf_>(ptrDir);
+  auto g1 = watched(lane);
+  auto g2 = watched(status);
+  auto g3 = watched(dir);
+  auto g4 = watched(ptrDir);
   std::size_t const mark = logMark();
   lane->analogPLLrawIs(7);
   status->laneStatusIs(3);
@@ -76,7 +94,7 @@ TEST_F(Frame, EveryTypeForwardsItsOwnChanges) {
 
 TEST_F(Frame, TheKeyOfAConstInterfaceIsConst) {
   Zok::Ptr<AradPhyStatus> status = newStatus();
-  auto gi = watched<AradPhyStatus::GenericIf_>(status, true);
+  auto gi = watched(status, true);
   std::size_t const mark = logMark();
   status->laneStatusIs(1);
   EXPECT_EQ((Strings{"onAttribute 387 1 const"}), heard(mark));
@@ -85,7 +103,7 @@ TEST_F(Frame, TheKeyOfAConstInterfaceIsConst) {
 TEST_F(Frame, IsNondestructingReachesNoGenericReactor) {
   Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs("d");
   Zok::Ptr<Zok::ActivitySm> act = Zok::ActivitySm::ActivitySmIs();
-  auto gi = watched<AradPhyConfigDir::GenericIf_>(dir);
+  auto gi = watched(dir);
   std::size_t const mark = logMark();
   dir->isNondestructingIs(true);
   gi->actsmIs(act);
@@ -98,17 +116,18 @@ TEST_F(Frame, IsNondestructingReachesNoGenericReactor) {
 
 TEST_F(Frame, TheInterfaceHoldsNoCountAndItsAdapterIsTheEntitysLastNotifiee) {
   Zok::Ptr<AradPhyLaneStatus> lane = AradPhyLaneStatus::AradPhyLaneStatusIs(0);
-  Zok::Ptr<AradPhyLaneStatus::GenericIf_> gi = AradPhyLaneStatus::GenericIf_::GenericIf_Is(lane, false);
+  G gi = genericIf(lane);
   EXPECT_EQ(1u, lane->references());
   ASSERT_EQ(1u, lane->notifiees());
-  EXPECT_EQ(gi->zokNotifieeForReactor(), lane->notifieeIterator().ptr());
-  EXPECT_TRUE(gi->zokNotifieeForReactor()->isWeakReference());
+  // The entity's one notifiee is the adapter that hands changes to gi.
+  AradPhyLaneStatus::NotifieeConst* adapter = onlyNotifiee(lane);
+  EXPECT_EQ(gi.ptr(), adapter->zokRawReactor());
+  EXPECT_TRUE(adapter->isWeakReference());
   EXPECT_TRUE(gi->isWeakReference());
   EXPECT_FALSE(gi->isRegisteredNotifiee());
   EXPECT_TRUE(gi->hasNotificationActive());
-  EXPECT_TRUE(gi->zokNotifieeForReactor()->hasNotificationActive());
-  EXPECT_EQ(lane.ptr(), gi->zokNotifierEntity());
-  EXPECT_EQ(gi.ptr(), gi->zokNotifieeForReactor()->zokRawReactor());
+  EXPECT_TRUE(adapter->hasNotificationActive());
+  EXPECT_EQ(static_cast<void*>(lane.ptr()), gi->ptrForType(Zok::Ptr<Zok::ZokType const>(AradPhyLaneStatus::_fwkType())));
 
   gi = nullptr;
   EXPECT_EQ(0u, lane->notifiees());
@@ -117,12 +136,12 @@ TEST_F(Frame, TheInterfaceHoldsNoCountAndItsAdapterIsTheEntitysLastNotifiee) {
 
 TEST_F(Frame, AnInterfaceWhoseEntityIsGoneRaisesAnErrorAndFreesNothingTwice) {
   Zok::Ptr<AradPhyConfig> c = newConfig();
-  auto gi = watched<AradPhyConfig::GenericIf_>(c);
+  auto gi = watched(c);
   Zok::Ptr<AradPhyStatus> s = newStatus();
-  auto gs = watched<AradPhyStatus::GenericIf_>(s);
+  auto gs = watched(s);
   c = nullptr;
   s = nullptr;
-  EXPECT_EQ(nullptr, gi->zokNotifierEntity());
+  EXPECT_EQ(nullptr, gi->ptrForType(Zok::Ptr<Zok::ZokType const>(AradPhyConfig::_fwkType())));
   EXPECT_THROW(gi->attributeOp(Op(0, 386), nullptr, nullptr), Zok::RangeException);
   EXPECT_THROW(gi->attributeOp(Op(0, 261), nullptr, nullptr), Zok::RangeException);
   EXPECT_THROW(gs->attributeOp(Op(128, 386), nullptr, testing_support::value(1)), Zok::RangeException);
@@ -143,7 +162,7 @@ TEST_F(Frame, AnInterfaceWhoseEntityIsGoneRaisesAnErrorAndFreesNothingTwice) {
 TEST_F(Frame, MovingToAnotherEntityLeavesBothCountsAsTheyWere) {
   Zok::Ptr<AradPhyConfigDir> a = AradPhyConfigDir::AradPhyConfigDirIs("a");
   Zok::Ptr<AradPhyConfigDir> b = AradPhyConfigDir::AradPhyConfigDirIs("b");
-  auto gi = watched<AradPhyConfigDir::GenericIf_>(a);
+  auto gi = watched(a);
   gi->notifierIs(Zok::Ptr<Zok::PtrInterface const>(b.ptr()));
   EXPECT_EQ(1u, a->references());
   EXPECT_EQ(1u, b->references());
@@ -192,8 +211,8 @@ TEST_F(Frame, TypeObjectsMakeInterfacesFromAnEntityAndFromItsTextForm) {
 TEST_F(Frame, PtrForTypeAcceptsTheTypeItsImportedBaseEntityAndPtrInterface) {
   Zok::Ptr<AradPhyStatus> s = newStatus();
   Zok::Ptr<AradPhyConfigPtrDir> d = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("d");
-  auto gs = AradPhyStatus::GenericIf_::GenericIf_Is(s, false);
-  auto gd = AradPhyConfigPtrDir::GenericIf_::GenericIf_Is(d, false);
+  G gs = genericIf(s);
+  G gd = genericIf(d);
   auto type = [](Zok::ZokType* t) { return Zok::Ptr<Zok::ZokType const>(t); };
   for (Zok::ZokType* t : {AradPhyStatus::_fwkType(), Hardware::Phy::PhyStatus::_fwkType(), Zok::Entity::_fwkType(),
                           Zok::PtrInterface::_fwkType()})
@@ -222,7 +241,7 @@ TEST_F(Frame, PtrForTypeAcceptsTheTypeItsImportedBaseEntityAndPtrInterface) {
 
 TEST_F(Frame, AConstCloneIsANewConstInterfaceWithItsOwnAdapter) {
   Zok::Ptr<AradPhyConfig> c = newConfig();
-  auto gi = watched<AradPhyConfig::GenericIf_>(c, true);
+  auto gi = watched(c, true);
   Zok::Ptr<Zok::GenericIf> clone = gi->genericIfClone();
   ASSERT_TRUE(clone);
   EXPECT_NE(gi.ptr(), clone.ptr());
@@ -236,8 +255,8 @@ TEST_F(Frame, AConstCloneIsANewConstInterfaceWithItsOwnAdapter) {
 
 TEST_F(Frame, MarkingForDeletionSwitchesBothOffAndUnmarkingOnlyTheAdapterOn) {
   Zok::Ptr<AradPhyLaneStatus> lane = AradPhyLaneStatus::AradPhyLaneStatusIs(0);
-  auto gi = AradPhyLaneStatus::GenericIf_::GenericIf_Is(lane, false);
-  auto* adapter = gi->zokNotifieeForReactor();
+  G gi = genericIf(lane);
+  AradPhyLaneStatus::NotifieeConst* adapter = onlyNotifiee(lane);
   gi->zokDoZombieReactors(true);
   EXPECT_TRUE(gi->zokMarkedForDeletion());
   EXPECT_TRUE(adapter->zokMarkedForDeletion());
@@ -260,9 +279,9 @@ TEST_F(Frame, AFailingReactorIsReportedToTheInterfaceAndTheWalkGoesOn) {
     void onAttribute(Zok::AttributeId) override { throw Zok::RangeException("boom"); }
   };
   Zok::Ptr<AradPhyLaneStatus> lane = AradPhyLaneStatus::AradPhyLaneStatusIs(0);
-  auto gi = AradPhyLaneStatus::GenericIf_::GenericIf_Is(lane, false);
+  G gi = genericIf(lane);
   gi->reactorIs(make<Throwing>());
-  auto other = watched<AradPhyLaneStatus::GenericIf_>(lane);
+  auto other = watched(lane);
   std::size_t const mark = logMark();
   lane->txMainIs(3);
   EXPECT_EQ(1u, gi->notificationExceptions());
@@ -277,9 +296,9 @@ class Deferred : public testing_support::LiveObjects {
     act = nullptr;
     LiveObjects::TearDown();
   }
-  template <class GI, class E>
-  Zok::Ptr<GI> deferred(Zok::Ptr<E> const& e) {
-    Zok::Ptr<GI> gi = watched<GI>(e);
+  template <class E>
+  G deferred(Zok::Ptr<E> const& e) {
+    G gi = watched(e);
     gi->actsmIs(act);
     act->defersIs(true);
     return gi;
@@ -289,7 +308,7 @@ class Deferred : public testing_support::LiveObjects {
 
 TEST_F(Deferred, OnePendingAttributeDeliversOnlyItsHandler) {
   Zok::Ptr<AradPhyConfig> c = newConfig();
-  auto gi = deferred<AradPhyConfig::GenericIf_>(c);
+  auto gi = deferred(c);
   std::size_t const mark = logMark();
   c->managedPhyIs(noPhy);
   c->managedPhyIs(bcm84328);
@@ -303,14 +322,14 @@ TEST_F(Deferred, OnePendingAttributeDeliversOnlyItsHandler) {
 
 TEST_F(Deferred, SeveralAttributesRunTheBaseHandlingThenEveryHandlerInIdOrder) {
   Zok::Ptr<AradPhyConfig> c = newConfig();
-  auto gi = deferred<AradPhyConfig::GenericIf_>(c);
+  auto gi = deferred(c);
   c->managedPhyIs(noPhy);
   c->txAlwaysEnabledAt10gIs(true);
   EXPECT_EQ(-1, gi->notificationAttribute());
   std::size_t const mark = logMark();
   act->run();
   Strings expected{"handleNotification -1", "redispatch"};
-  std::vector<Zok::AttributeId> const ids = detail::AradPhyConfigGenericIfTraits::handlerIds();
+  std::vector<Zok::AttributeId> const ids = handlerIds({AradPhyConfig::_fwkType(), Hardware::Phy::PhyConfig::_fwkType()});
   ASSERT_EQ(33u, ids.size());
   for (std::size_t i = 1; i < ids.size(); ++i) {  // 6 first, told to nobody
     expected.push_back("redispatch");
@@ -335,8 +354,8 @@ TEST_F(Deferred, SeveralAttributesRunTheBaseHandlingThenEveryHandlerInIdOrder) {
 TEST_F(Deferred, AttributesWithoutAHandlerGoToTheBaseHandlingOnly) {
   Zok::Ptr<AradPhyConfig> c = newConfig();
   Zok::Ptr<AradPhyStatus> s = newStatus();
-  auto gc = deferred<AradPhyConfig::GenericIf_>(c);
-  auto gs = deferred<AradPhyStatus::GenericIf_>(s);
+  auto gc = deferred(c);
+  auto gs = deferred(s);
   Zok::ActivityConfig config;
   struct Case {
     Zok::GenericIf* gi;
@@ -367,22 +386,22 @@ TEST_F(Deferred, CollectionChangesAreCoalesced) {
   };
   for (Case const& k : cases) {
     Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs("d");
-    auto gi = deferred<AradPhyConfigDir::GenericIf_>(dir);
+    auto gi = deferred(dir);
     for (int i = 0; i < k.changes; ++i)
       dir->phyConfigIs(Zok::Name(Zok::format("et%d", i)), Zok::Ptr<MdioUbex::UbexDesc>(), "", "");
     std::size_t const mark = logMark();
     act->run();
     EXPECT_EQ(k.expected, heard(mark)) << k.changes << " changes";
-    EXPECT_EQ(0u, gi->zokNotifieeForReactor()->zokPhyConfigChanges());
+    EXPECT_EQ(0u, onlyNotifiee(dir)->zokPhyConfigChanges());
   }
 }
 
 TEST_F(Deferred, TheWholeCollectionIsDeliveredWithoutAKey) {
   Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs("d");
-  auto gi = deferred<AradPhyConfigDir::GenericIf_>(dir);
+  auto gi = deferred(dir);
   Zok::ActivityConfig config;
   for (unsigned char n : {0, 1}) {
-    gi->zokNotifieeForReactor()->zokPhyConfigChangesIs(n);
+    onlyNotifiee(dir)->zokPhyConfigChangesIs(n);
     std::size_t const mark = logMark();
     gi->notificationAttributeIs(-2);
     gi->handleNotification(&config);
@@ -397,7 +416,7 @@ TEST_F(Deferred, TheWholeCollectionIsDeliveredWithoutAKey) {
 
 TEST_F(Deferred, AKeyedLaneChangeComesBetweenTheHandlersOf386And388) {
   Zok::Ptr<AradPhyStatus> s = newStatus();
-  auto gi = deferred<AradPhyStatus::GenericIf_>(s);
+  auto gi = deferred(s);
   s->pllRangeIs(4);
   s->laneStatusIs(3);
   EXPECT_EQ(-1, gi->notificationAttribute());
@@ -410,7 +429,7 @@ TEST_F(Deferred, AKeyedLaneChangeComesBetweenTheHandlersOf386And388) {
 
 TEST_F(Deferred, AnInterfaceReleasedWhileWaitingIsNotDelivered) {
   Zok::Ptr<AradPhyConfig> c = newConfig();
-  auto gi = deferred<AradPhyConfig::GenericIf_>(c);
+  auto gi = deferred(c);
   c->managedPhyIs(noPhy);
   EXPECT_EQ(1u, act->waiting());
   gi = nullptr;

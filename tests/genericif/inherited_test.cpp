@@ -2,8 +2,8 @@
 // name through the module's interfaces and served by the base types'.
 #include <gtest/gtest.h>
 
-#include "genericif/AradPhyConfigGenericIf.h"
-#include "genericif/AradPhyStatusGenericIf.h"
+#include "model/AradPhyConfig.h"
+#include "model/AradPhyStatus.h"
 #include "tests/genericif/GenericIfFixture.h"
 
 namespace {
@@ -38,8 +38,8 @@ TEST(Inherited, EveryInheritedAttributeIsFoundByNameReadAndWritten) {
   Zok::Ptr<AradPhyStatus> s = AradPhyStatus::AradPhyStatusIs("s", Hardware::Phy::mdioClause45, c,
                                                              Zok::Ptr<Interface::EthPhyIntfStatus>());
   s->tenGBaseTDebugStateIs("t");
-  Zok::Ptr<Zok::GenericIf> gc = AradPhyConfig::GenericIf_::GenericIf_Is(c, false);
-  Zok::Ptr<Zok::GenericIf> gs = AradPhyStatus::GenericIf_::GenericIf_Is(s, false);
+  Zok::Ptr<Zok::GenericIf> gc = testing_support::genericIf(c);
+  Zok::Ptr<Zok::GenericIf> gs = testing_support::genericIf(s);
   unsigned const config = roundTrip(*gc, Hardware::Phy::PhyConfig::_fwkType());
   unsigned const status = roundTrip(*gs, Hardware::Phy::PhyStatus::_fwkType());
   EXPECT_EQ(30u, config);
@@ -50,7 +50,7 @@ TEST(Inherited, WritesReachTheEntityAndItsReactors) {
   Zok::Ptr<AradPhyStatus> s = AradPhyStatus::AradPhyStatusIs("s", Hardware::Phy::mdioClause45,
                                                              Zok::Ptr<Hardware::Phy::PhyConfig>(),
                                                              Zok::Ptr<Interface::EthPhyIntfStatus>());
-  Zok::Ptr<AradPhyStatus::GenericIf_> gs = AradPhyStatus::GenericIf_::GenericIf_Is(s, false);
+  Zok::Ptr<Zok::GenericIf> gs = testing_support::genericIf(s);
   gs->reactorIs(testing_support::make<testing_support::LoggingReactor>());
   std::size_t const mark = testing_support::logMark();
   Zok::ZokType* linkType = HalClause45::_fwkType_LinkUpDown();

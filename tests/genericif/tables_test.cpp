@@ -6,13 +6,13 @@
 
 #include <functional>
 
-#include "genericif/AradPhyConfigDirGenericIf.h"
-#include "genericif/AradPhyConfigGenericIf.h"
-#include "genericif/AradPhyConfigPtrDirGenericIf.h"
-#include "genericif/AradPhyLaneStatusGenericIf.h"
-#include "genericif/AradPhyStatusDirGenericIf.h"
-#include "genericif/AradPhyStatusGenericIf.h"
-#include "genericif/AradPhyStatusPtrDirGenericIf.h"
+#include "model/AradPhyConfig.h"
+#include "model/AradPhyConfigDir.h"
+#include "model/AradPhyConfigPtrDir.h"
+#include "model/AradPhyLaneStatus.h"
+#include "model/AradPhyStatus.h"
+#include "model/AradPhyStatusDir.h"
+#include "model/AradPhyStatusPtrDir.h"
 #include "tests/genericif/GenericIfFixture.h"
 
 namespace {
@@ -38,7 +38,7 @@ struct Scene {
   Zok::Ptr<AradPhyLaneStatus> lane = AradPhyLaneStatus::AradPhyLaneStatusIs(1);
   template <class X>
   G gi(Zok::Ptr<X> const& x) {
-    return X::GenericIf_::GenericIf_Is(x, false);
+    return testing_support::genericIf(x);
   }
 };
 
@@ -146,12 +146,13 @@ TEST_F(Tables, CollectionOperationsOfEachCollection) {
 TEST_F(Tables, ZeroReferencesReachTheInterfaceThroughItsAdapter) {
   Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs("d");
   AradPhyConfigDir* const raw = dir.ptr();
-  Zok::Ptr<AradPhyConfigDir::GenericIf_> gi = AradPhyConfigDir::GenericIf_::GenericIf_Is(dir, false);
+  G gi = testing_support::genericIf(dir);
+  AradPhyConfigDir::NotifieeConst* const adapter = testing_support::onlyNotifiee(dir);
   dir->isNondestructingIs(true);
   dir = nullptr;
   EXPECT_EQ(1u, gi->zeroReferences());
   EXPECT_FALSE(gi->hasNotificationActive());
-  EXPECT_FALSE(gi->zokNotifieeForReactor()->hasNotificationActive());
+  EXPECT_FALSE(adapter->hasNotificationActive());
   Zok::Ptr<AradPhyConfigDir> again(raw);
   again->isNondestructingIs(false);
 }
@@ -163,7 +164,7 @@ TEST_F(Tables, AnIteratorOutlivesItsEntity) {
       "s", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(), Zok::Ptr<Interface::EthPhyIntfStatus>());
   status->laneStatusIs(0);
   status->laneStatusIs(1);
-  G gi = AradPhyStatus::GenericIf_::GenericIf_Is(status, false);
+  G gi = testing_support::genericIf(status);
   Zok::GenericIf::AttributeIteratorConst it = gi->attributeIteratorConst(387);
   Zok::GenericIf::AttributeIteratorConst clone = it;
   ASSERT_TRUE(it.nonNull());
