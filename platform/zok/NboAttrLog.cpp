@@ -154,8 +154,10 @@ Scan parseHeader(std::uint8_t const* p, unsigned have, Message* m, unsigned* hea
   unsigned i = 0;
   bool tooLong = false;
   // False when cut or too long; tooLong tells which.
+  // The first four bytes go into 32 bits: 64-bit shifts are slow in a 32-bit build.
   auto var = [&](unsigned maxBytes, std::uint8_t lastMax, std::uint64_t* v) {
-    *v = 0;
+    std::uint32_t lo = 0;
+    std::uint64_t hi = 0;
     for (unsigned n = 0;; ++n) {
       if (i >= have) return false;
       std::uint8_t const b = p[i++];
@@ -163,8 +165,12 @@ Scan parseHeader(std::uint8_t const* p, unsigned have, Message* m, unsigned* hea
         tooLong = true;
         return false;
       }
-      *v |= static_cast<std::uint64_t>(b & 0x7f) << (7 * n);
-      if (!(b & 0x80)) return true;
+      if (n < 4) lo |= static_cast<std::uint32_t>(b & 0x7f) << (7 * n);
+      else hi |= static_cast<std::uint64_t>(b & 0x7f) << (7 * (n - 4));
+      if (!(b & 0x80)) {
+        *v = lo | (hi << 28);
+        return true;
+      }
     }
   };
   auto stop = [&] {
