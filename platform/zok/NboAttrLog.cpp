@@ -215,13 +215,30 @@ Scan parseHeader(std::uint8_t const* p, unsigned have, Message* m, unsigned* hea
 }  // namespace
 
 bool In::messageReady() const {
+  Message m;
+  unsigned header = 0;
+  return readyHeader(&m, &header);
+}
+
+bool In::nextReadyMessageHeader(Message* m) {
+  unsigned header = 0;
+  if (!readyHeader(m, &header)) return false;
+  if (header <= readableBytes()) {
+    advance(header);
+  } else {
+    *m = nextMessageHeader();
+  }
+  return true;
+}
+
+bool In::readyHeader(Message* mp, unsigned* headerBytes) const {
   if (isBroken()) throw RangeException("attribute-log connection broken: " + broken_);
   unsigned have = bufferedBytes();
   if (have == 0) return false;
   std::uint8_t bytes[maxHeaderBytes];
   unsigned const got = peekTo(bytes, maxHeaderBytes);
-  Message m;
-  unsigned header = 0;
+  Message& m = *mp;
+  unsigned& header = *headerBytes;
   String8 why;
   switch (parseHeader(bytes, got, &m, &header, &why)) {
     case Scan::cut: return false;
