@@ -209,7 +209,10 @@ TEST(AttrLogCollectionReceive, ADeletedElementDiesWithItsLastUserAtBothEnds) {
 
       if (deferred) m.local->out()->capacityIs(1000);
       s->laneStatusDel(1);
-      if (deferred) m.local->out()->capacityIs(Zok::NboAttrLog::Out::defaultCapacity);
+      if (deferred) {
+        EXPECT_LT(0u, m.local->scheduledFlowOuts());
+        m.local->out()->capacityIs(Zok::NboAttrLog::Out::defaultCapacity);
+      }
       drain();
       EXPECT_FALSE(r->laneStatus(1));
       EXPECT_EQ(1u, lane->references());
@@ -219,7 +222,10 @@ TEST(AttrLogCollectionReceive, ADeletedElementDiesWithItsLastUserAtBothEnds) {
 
       if (deferred) m.local->out()->capacityIs(1000);
       m.source->phyStatusDel("p");
-      if (deferred) m.local->out()->capacityIs(Zok::NboAttrLog::Out::defaultCapacity);
+      if (deferred) {
+        EXPECT_LT(0u, m.local->scheduledFlowOuts());
+        m.local->out()->capacityIs(Zok::NboAttrLog::Out::defaultCapacity);
+      }
       drain();
       EXPECT_FALSE(m.replica->phyStatus("p"));
       EXPECT_EQ(1u, s->references());
@@ -228,6 +234,34 @@ TEST(AttrLogCollectionReceive, ADeletedElementDiesWithItsLastUserAtBothEnds) {
       EXPECT_EQ(peerBase, m.peer->reactors());
     }
   }
+}
+
+// A paused resend whose collection changed starts its transaction over: a
+// key the peer already took as resent, deleted during the pause, is swept.
+TEST(AttrLogCollectionReceive, AKeyResentThenDeletedDuringThePauseIsSwept) {
+  Mirrored<AradPhyConfigDir> m(AradPhyConfigDir::AradPhyConfigDirIs("cfg"));
+  ASSERT_TRUE(m.replica);
+  m.local->out()->capacityIs(1000);
+  for (int i = 0; i < 6; ++i) m.source->phyConfigIs(Zok::Name(Zok::String8("c") + Zok::String8(std::to_string(i))), noUbex(), "x", "1");
+  m.local->out()->capacityIs(Zok::NboAttrLog::Out::defaultCapacity);
+  m.local->out()->messageBudgetIs(3);
+  m.local->runFlowOuts();
+  m.local->out()->messageBudgetIs(-1);
+  m.deliver();
+  Zok::Name const first = m.source->phyConfigIteratorConst().key();
+  ASSERT_TRUE(m.replica->phyConfig(first));
+  ASSERT_LT(m.replica->phyConfigColl().members(), 6u);
+  m.local->out()->capacityIs(1000);
+  m.source->phyConfigDel(first);
+  m.local->out()->capacityIs(Zok::NboAttrLog::Out::defaultCapacity);
+  for (int i = 0; i < 40 && m.local->scheduledFlowOuts(); ++i) {
+    m.local->runFlowOuts();
+    m.deliver();
+  }
+  EXPECT_EQ(0u, m.local->scheduledFlowOuts());
+  EXPECT_FALSE(m.replica->phyConfig(first));
+  EXPECT_EQ(5u, m.replica->phyConfigColl().members());
+  m.source->phyConfigDelAll();
 }
 
 }  // namespace
