@@ -15,20 +15,10 @@ namespace {
 
 namespace ByteConnection {
 
-In::In(unsigned capacity) : ring_(capacity ? capacity : 1), read_(0), write_(0), retain_(noRetain) {}
+In::In(unsigned capacity)
+    : ring_(capacity ? capacity : 1), read_(0), readAt_(0), write_(0), retain_(noRetain), limitEnd_(~std::uint64_t(0)) {}
 
 In::~In() {}
-
-std::uint64_t In::readEnd() const {
-  std::uint64_t end = write_;
-  if (!limits_.empty() && limits_.back() < end) end = limits_.back();
-  return end;
-}
-
-unsigned In::readableBytes() const {
-  std::uint64_t end = readEnd();
-  return end > read_ ? static_cast<unsigned>(end - read_) : 0;
-}
 
 unsigned In::freeBytes() const {
   // Bytes from `keep` on are still needed; the rest of the ring is free.
@@ -68,49 +58,55 @@ void In::readPtrIs(char const* p) {
     std::uint64_t dother = other > read_ ? other - read_ : read_ - other;
     if (dother < dc) best = other;
   }
-  read_ = best;
+  seek(best);
 }
 
 void In::readPositionIs(std::uint64_t pos) {
   std::uint64_t low = write_ > ring_.size() ? write_ - ring_.size() : 0;
   if (pos < low || pos > write_) throwRangeException("read position outside the bytes held");
+  seek(pos);
+}
+
+void In::seek(std::uint64_t pos) {
+  std::size_t const cap = ring_.size();
+  if (pos >= read_ && pos - read_ <= cap) {
+    readAt_ += static_cast<std::size_t>(pos - read_);
+    if (readAt_ >= cap) readAt_ -= cap;
+  } else if (pos < read_ && read_ - pos <= cap) {
+    std::size_t const back = static_cast<std::size_t>(read_ - pos);
+    readAt_ = readAt_ >= back ? readAt_ - back : readAt_ + cap - back;
+  } else {
+    readAt_ = static_cast<std::size_t>(pos % cap);
+  }
   read_ = pos;
 }
 
-void In::need(unsigned n) const {
-  unsigned have = readableBytes();
-  if (n > have) {
-    throw RangeException(format("attribute-log input: %u bytes wanted, %u readable", n, have));
-  }
+void In::needFailed(unsigned n) const {
+  throw RangeException(format("attribute-log input: %u bytes wanted, %u readable", n, readableBytes()));
 }
 
-std::uint64_t In::be(unsigned n) {
+// A number that runs round the end of the ring.
+std::uint64_t In::beWrapped(unsigned n) {
   need(n);
   std::uint64_t v = 0;
   std::size_t const cap = ring_.size();
-  std::size_t at = static_cast<std::size_t>(read_ % cap);
+  std::size_t at = readAt_;
   for (unsigned i = 0; i < n; ++i) {
     v = (v << 8) | static_cast<std::uint8_t>(ring_[at]);
     if (++at == cap) at = 0;
   }
-  read_ += n;
+  advance(n);
   return v;
 }
 
 bool In::nextbool() {
   std::uint64_t v = be(1);
   if (v > 1) {
-    read_ -= 1;
+    seek(read_ - 1);
     throw RangeException(format("attribute-log input: %u is no bool", static_cast<unsigned>(v)));
   }
   return v == 1;
 }
-
-std::uint8_t In::nextU8() { return static_cast<std::uint8_t>(be(1)); }
-std::uint16_t In::nextU16() { return static_cast<std::uint16_t>(be(2)); }
-std::uint32_t In::nextU32() { return static_cast<std::uint32_t>(be(4)); }
-std::int32_t In::nextint() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(be(4))); }
-std::uint64_t In::nextU64() { return be(8); }
 
 double In::nextDouble() {
   std::uint64_t bits = be(8);
@@ -119,31 +115,23 @@ double In::nextDouble() {
   return d;
 }
 
-// At most maxBytes bytes, the last of them no more than lastMax.
-std::uint64_t In::nextVar(unsigned maxBytes, std::uint8_t lastMax) {
+// A number that is cut short, too long, or runs round the end of the ring.
+std::uint64_t In::nextVarSlow(unsigned maxBytes, std::uint8_t lastMax) {
   std::uint64_t const start = read_;
   std::uint64_t v = 0;
   for (unsigned n = 1, shift = 0;; ++n, shift += 7) {
     if (readableBytes() == 0) {
-      read_ = start;
+      seek(start);
       need(1);
     }
     std::uint8_t const b = static_cast<std::uint8_t>(be(1));
     if (n == maxBytes && b > lastMax) {
-      read_ = start;
+      seek(start);
       throw RangeException(format("attribute-log input: variable-length number of more than %u bytes", maxBytes));
     }
     v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
     if (!(b & 0x80)) return v;
   }
-}
-
-std::uint64_t In::nextVarU64() { return nextVar(10, 1); }
-std::uint32_t In::nextVarU32() { return static_cast<std::uint32_t>(nextVar(5, 0x0f)); }
-
-std::int32_t In::nextVarInt() {
-  std::uint32_t u = nextVarU32();
-  return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1)));
 }
 
 String8 In::nextString() {
@@ -152,7 +140,7 @@ String8 In::nextString() {
   if (n > readableBytes()) {
     // The length stays unread, and 4 + n may not fit 32 bits.
     unsigned have = readableBytes() + 4;
-    read_ = start;
+    seek(start);
     throw RangeException(format("attribute-log input: string of %u bytes, %u readable", n, have));
   }
   std::string s(n, '\0');
@@ -162,18 +150,27 @@ String8 In::nextString() {
 
 void In::nextBytes(unsigned n) {
   need(n);
-  read_ += n;
+  advance(n);
 }
 
 void In::nextBytesTo(void* dst, unsigned n) {
   need(n);
   char* d = static_cast<char*>(dst);
   std::size_t const cap = ring_.size();
-  std::size_t const at = static_cast<std::size_t>(read_ % cap);
+  std::size_t const at = readAt_;
   std::size_t const first = std::min<std::size_t>(n, cap - at);
   if (first) std::memcpy(d, ring_.data() + at, first);
   if (n > first) std::memcpy(d + first, ring_.data(), n - first);
-  read_ += n;
+  advance(n);
+}
+
+unsigned In::peekTo(std::uint8_t* dst, unsigned n) const {
+  n = std::min(n, bufferedBytes());
+  std::size_t const cap = ring_.size();
+  std::size_t const first = std::min<std::size_t>(n, cap - readAt_);
+  if (first) std::memcpy(dst, ring_.data() + readAt_, first);
+  if (n > first) std::memcpy(dst + first, ring_.data(), n - first);
+  return n;
 }
 
 std::uint8_t In::byteAt(std::uint64_t pos) const {
@@ -194,11 +191,13 @@ void In::limitPush(unsigned n) {
   std::uint64_t end = read_ + n;
   if (!limits_.empty() && limits_.back() < end) end = limits_.back();
   limits_.push_back(end);
+  limitEnd_ = end;
 }
 
 void In::limitPop() {
   if (limits_.empty()) throwInternalException("no reading limit to end");
   limits_.pop_back();
+  limitEnd_ = limits_.empty() ? ~std::uint64_t(0) : limits_.back();
 }
 
 }  // namespace ByteConnection

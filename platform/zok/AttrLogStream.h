@@ -90,7 +90,10 @@ namespace ByteConnection {
 
 // The receiving end of a byte stream: a ring buffer of fixed size that the
 // peer's output fills and the readers empty. Positions are absolute byte
-// counts since the stream began; readPtr() maps them into the ring.
+// counts since the stream began; readPtr() maps them into the ring. The
+// reader also keeps its place in the ring, so that the readers take bytes
+// straight from it without a 64-bit division (a library call in a 32-bit
+// build); a value that lies in one run of the ring is read in one go.
 class In : public PtrInterface {
  public:
   explicit In(unsigned capacity);
@@ -98,7 +101,10 @@ class In : public PtrInterface {
 
   unsigned capacity() const { return static_cast<unsigned>(ring_.size()); }
   // Unread bytes up to the innermost reading limit.
-  unsigned readableBytes() const;
+  unsigned readableBytes() const {
+    std::uint64_t const end = readEnd();
+    return end > read_ ? static_cast<unsigned>(end - read_) : 0;
+  }
   // Unread bytes, whatever the limits.
   unsigned bufferedBytes() const { return static_cast<unsigned>(write_ - read_); }
   // Room for more bytes from the peer.
@@ -108,7 +114,7 @@ class In : public PtrInterface {
 
   char const* buffer() const { return ring_.data(); }
   char const* bufferEnd() const { return ring_.data() + ring_.size(); }
-  char const* readPtr() const { return ring_.data() + read_ % ring_.size(); }
+  char const* readPtr() const { return ring_.data() + readAt_; }
   // Moves the reader to a place readPtr() gave, within the bytes still held.
   void readPtrIs(char const* p);
   std::uint64_t readPosition() const { return read_; }
@@ -117,19 +123,22 @@ class In : public PtrInterface {
 
   // Plain readers. Reading past the readable bytes raises the range error.
   bool nextbool();
-  std::uint8_t nextU8();
-  std::uint16_t nextU16();
-  std::uint32_t nextU32();
-  std::int32_t nextint();
-  std::uint64_t nextU64();
+  std::uint8_t nextU8() { return static_cast<std::uint8_t>(be(1)); }
+  std::uint16_t nextU16() { return static_cast<std::uint16_t>(be(2)); }
+  std::uint32_t nextU32() { return static_cast<std::uint32_t>(be(4)); }
+  std::int32_t nextint() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(be(4))); }
+  std::uint64_t nextU64() { return be(8); }
   double nextDouble();
   // Variable-length numbers: seven bits a byte, lowest first, the top bit
   // set on every byte but the last. One that runs past 64 (or 32) bits, or
   // is cut short, raises the range error and is left unread.
-  std::uint64_t nextVarU64();
-  std::uint32_t nextVarU32();
+  std::uint64_t nextVarU64() { return nextVar(10, 1); }
+  std::uint32_t nextVarU32() { return static_cast<std::uint32_t>(nextVar(5, 0x0f)); }
   // A signed 32-bit number stored folded (0, -1, 1, -2 ... as 0, 1, 2, 3 ...).
-  std::int32_t nextVarInt();
+  std::int32_t nextVarInt() {
+    std::uint32_t const u = nextVarU32();
+    return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1)));
+  }
   // A length (u32) and that many bytes.
   String8 nextString();
   // Skips n bytes.
@@ -137,6 +146,9 @@ class In : public PtrInterface {
   void nextBytesTo(void* dst, unsigned n);
   // The byte at an absolute position that is held, without reading it.
   std::uint8_t byteAt(std::uint64_t pos) const;
+  // Copies the unread bytes, whatever the limits, up to n of them, to dst
+  // without reading them; returns how many it copied.
+  unsigned peekTo(std::uint8_t* dst, unsigned n) const;
   // Overwrites the n bytes from absolute position pos (n at most 8) with the
   // number v as the readers take it, wrapping round the ring as they do; the
   // range error when any of the n bytes is not held.
@@ -151,17 +163,70 @@ class In : public PtrInterface {
   void retainFromIs(std::uint64_t pos) { retain_ = pos; }
   void retainDel() { retain_ = noRetain; }
 
+ protected:
+  // The n unread bytes from the reader on when they are readable and lie in
+  // one run of the ring, else null.
+  std::uint8_t const* span(unsigned n) const {
+    if (readableBytes() < n || ring_.size() - readAt_ < n) return nullptr;
+    return reinterpret_cast<std::uint8_t const*>(ring_.data()) + readAt_;
+  }
+  // The unread bytes that lie in one run from the reader on, up to the limit.
+  unsigned runBytes() const {
+    unsigned const have = readableBytes();
+    std::size_t const run = ring_.size() - readAt_;
+    return run < have ? static_cast<unsigned>(run) : have;
+  }
+  // Moves the reader on by n bytes, n no more than readableBytes().
+  void advance(unsigned n) {
+    read_ += n;
+    readAt_ += n;
+    if (readAt_ >= ring_.size()) readAt_ -= ring_.size();
+  }
+
  private:
   static constexpr std::uint64_t noRetain = ~std::uint64_t(0);
-  std::uint64_t readEnd() const;
-  void need(unsigned n) const;
-  std::uint64_t be(unsigned n);
-  std::uint64_t nextVar(unsigned maxBytes, std::uint8_t lastMax);
+  std::uint64_t readEnd() const { return limitEnd_ < write_ ? limitEnd_ : write_; }
+  void need(unsigned n) const {
+    if (__builtin_expect(n > readableBytes(), 0)) needFailed(n);
+  }
+  [[noreturn]] void needFailed(unsigned n) const;
+  std::uint64_t be(unsigned n) {
+    if (std::uint8_t const* p = span(n)) {
+      std::uint64_t v = 0;
+      for (unsigned i = 0; i < n; ++i) v = (v << 8) | p[i];
+      advance(n);
+      return v;
+    }
+    return beWrapped(n);
+  }
+  std::uint64_t beWrapped(unsigned n);
+  // At most maxBytes bytes, the last of them no more than lastMax.
+  std::uint64_t nextVar(unsigned maxBytes, std::uint8_t lastMax) {
+    std::uint8_t const* const p = reinterpret_cast<std::uint8_t const*>(ring_.data()) + readAt_;
+    unsigned const run = runBytes();
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < run && i < maxBytes; ++i) {
+      std::uint8_t const b = p[i];
+      if (i + 1 == maxBytes && b > lastMax) break;
+      v |= static_cast<std::uint64_t>(b & 0x7f) << (7 * i);
+      if (!(b & 0x80)) {
+        advance(i + 1);
+        return v;
+      }
+    }
+    return nextVarSlow(maxBytes, lastMax);
+  }
+  std::uint64_t nextVarSlow(unsigned maxBytes, std::uint8_t lastMax);
+  // Moves the reader to a held position, without a division when it lies
+  // within a ring's length of the reader.
+  void seek(std::uint64_t pos);
 
   std::vector<char> ring_;
   std::uint64_t read_;
+  std::size_t readAt_;  // read_ in the ring
   std::uint64_t write_;
   std::uint64_t retain_;
+  std::uint64_t limitEnd_;  // the innermost limit, or no bound
   std::vector<std::uint64_t> limits_;
 };
 

@@ -144,28 +144,33 @@ String8 unknownKind(std::uint8_t lead) { return format("attribute-log message of
 
 enum class Scan { cut, whole, malformed };
 
-// Where a message's header ends and how long its value is, read from the
-// bytes held without moving the reader. Every field is bounded as the
-// readers bound it; `why` says what is malformed.
-Scan scanHeader(In const& in, std::uint64_t at, unsigned have, unsigned* headerBytes, unsigned* valueBytes,
-                String8* why) {
+// The most bytes a header of either kind takes.
+constexpr unsigned maxHeaderBytes = maxAttrHeaderBytes > maxMarkerHeaderBytes ? maxAttrHeaderBytes : maxMarkerHeaderBytes;
+
+// A message's header read from the `have` bytes at p: its fields, where it
+// ends and how long its value is. Every field is bounded as the readers
+// bound it; `why` says what is malformed.
+Scan parseHeader(std::uint8_t const* p, unsigned have, Message* m, unsigned* headerBytes, String8* why) {
   unsigned i = 0;
   bool tooLong = false;
-  auto byte = [&](std::uint8_t* b) {
-    if (i >= have) return false;
-    *b = in.byteAt(at + i++);
-    return true;
-  };
   // False when cut or too long; tooLong tells which.
-  auto var = [&](unsigned maxBytes, std::uint8_t lastMax) {
-    for (unsigned n = 1;; ++n) {
-      std::uint8_t b;
-      if (!byte(&b)) return false;
-      if (n == maxBytes && b > lastMax) {
+  // The first four bytes go into 32 bits: 64-bit shifts are slow in a 32-bit build.
+  auto var = [&](unsigned maxBytes, std::uint8_t lastMax, std::uint64_t* v) {
+    std::uint32_t lo = 0;
+    std::uint64_t hi = 0;
+    for (unsigned n = 0;; ++n) {
+      if (i >= have) return false;
+      std::uint8_t const b = p[i++];
+      if (n + 1 == maxBytes && b > lastMax) {
         tooLong = true;
         return false;
       }
-      if (!(b & 0x80)) return true;
+      if (n < 4) lo |= static_cast<std::uint32_t>(b & 0x7f) << (7 * n);
+      else hi |= static_cast<std::uint64_t>(b & 0x7f) << (7 * (n - 4));
+      if (!(b & 0x80)) {
+        *v = lo | (hi << 28);
+        return true;
+      }
     }
   };
   auto stop = [&] {
@@ -173,36 +178,74 @@ Scan scanHeader(In const& in, std::uint64_t at, unsigned have, unsigned* headerB
     *why = format("attribute-log header number of more than its bytes at header byte %u", i - 1);
     return Scan::malformed;
   };
-  std::uint8_t lead, b;
-  if (!byte(&lead)) return Scan::cut;
+  auto unfold = [](std::uint64_t v) {
+    std::uint32_t const u = static_cast<std::uint32_t>(v);
+    return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1)));
+  };
+  if (have == 0) return Scan::cut;
+  std::uint8_t const lead = p[i++];
   if (!leadKnown(lead)) {
     *why = unknownKind(lead);
     return Scan::malformed;
   }
-  if (!var(10, 1) || !var(5, 0x0f)) return stop();
+  std::uint64_t eid, aid, last;
+  if (!var(10, 1, &eid) || !var(5, 0x0f, &aid)) return stop();
   // The width or the marker's type, then the record code or the count.
-  if (!byte(&b)) return Scan::cut;
-  if (!var(5, 0x0f)) return stop();
-  std::uint8_t hi, lo;
-  if (!byte(&hi) || !byte(&lo)) return Scan::cut;
-  *headerBytes = i;
-  *valueBytes = (unsigned(hi) << 8) | lo;
+  if (i >= have) return Scan::cut;
+  std::uint8_t const b = p[i++];
+  if (!var(5, 0x0f, &last)) return stop();
+  if (have - i < 2) return Scan::cut;
+  m->kind = lead & 0x0f;
+  m->entityId = EntityId(eid);
+  m->attrId = unfold(aid);
+  if (m->kind == attrMessageKind) {
+    m->flag = (lead & attrFlagBit) != 0;
+    m->final = (lead & attrFinalBit) != 0;
+    m->width = b;
+    m->record = unfold(last);
+  } else {
+    m->transactionType = b;
+    m->transactionCount = static_cast<std::uint32_t>(last);
+  }
+  m->valueSize = (unsigned(p[i]) << 8) | p[i + 1];
+  *headerBytes = i + 2;
   return Scan::whole;
 }
 
 }  // namespace
 
 bool In::messageReady() const {
+  Message m;
+  unsigned header = 0;
+  return readyHeader(&m, &header);
+}
+
+bool In::nextReadyMessageHeader(Message* m) {
+  unsigned header = 0;
+  if (!readyHeader(m, &header)) return false;
+  if (header <= readableBytes()) {
+    advance(header);
+  } else {
+    *m = nextMessageHeader();
+  }
+  return true;
+}
+
+bool In::readyHeader(Message* mp, unsigned* headerBytes) const {
   if (isBroken()) throw RangeException("attribute-log connection broken: " + broken_);
   unsigned have = bufferedBytes();
   if (have == 0) return false;
-  unsigned header = 0, len = 0;
+  std::uint8_t bytes[maxHeaderBytes];
+  unsigned const got = peekTo(bytes, maxHeaderBytes);
+  Message& m = *mp;
+  unsigned& header = *headerBytes;
   String8 why;
-  switch (scanHeader(*this, readPosition(), have, &header, &len, &why)) {
+  switch (parseHeader(bytes, got, &m, &header, &why)) {
     case Scan::cut: return false;
     case Scan::malformed: framingLost(why);
     case Scan::whole: break;
   }
+  unsigned const len = m.valueSize;
   // A message that can never be whole cannot be skipped either: where the
   // next one starts is not known.
   if (len > Out::maxAttrLogMessageSize()) {
@@ -220,6 +263,17 @@ void In::framingLost(String8 const& why) const {
 }
 
 Message In::nextMessageHeader() {
+  // A header in one run of the ring is read in one pass; any other, and one
+  // the readers refuse, by the readers.
+  {
+    Message m;
+    unsigned header = 0;
+    String8 why;
+    if (parseHeader(span(1), runBytes(), &m, &header, &why) == Scan::whole) {
+      advance(header);
+      return m;
+    }
+  }
   std::uint64_t start = readPosition();
   try {
     return nextMessageHeaderAt();

@@ -214,6 +214,9 @@ class In : public Connection::In {
   // input is then broken, reads no further message, and this and every
   // later call raise the range error that says so.
   bool messageReady() const;
+  // When a whole message is buffered, reads its header into m (the reader
+  // then stands at the value) and is true; else false, nothing read.
+  bool nextReadyMessageHeader(Message* m);
   bool isBroken() const { return !broken_.isEmpty(); }
   String8 const& brokenReason() const { return broken_; }
   // Reads a whole message, value included.
@@ -227,6 +230,8 @@ class In : public Connection::In {
 
  private:
   Message nextMessageHeaderAt();
+  // messageReady(), giving the header and its length when it is true.
+  bool readyHeader(Message* m, unsigned* headerBytes) const;
   [[noreturn]] void framingLost(String8 const& why) const;
   bool passive_;
   mutable String8 broken_;

@@ -280,10 +280,10 @@ class MessageAnchor {
 }  // namespace
 
 bool Demuxer::dispatchOne() {
-  if (!in_->messageReady()) return false;
-  Ptr<Demuxer> keep(this);
   std::uint64_t start = in_->readPosition();
-  Message h = in_->nextMessageHeader();
+  Message h;
+  if (!in_->nextReadyMessageHeader(&h)) return false;
+  Ptr<Demuxer> keep(this);
   last_ = Dispatched();
   last_.entityId = h.entityId;
   last_.attrId = h.attrId;

@@ -276,6 +276,95 @@ TEST(AttrLogRing, PeekAndRestoreWorkAcrossTheEndOfTheRing) {
   EXPECT_EQ(EntityId(v), in->nextEntityId());
 }
 
+// Headers and values that lie in one run of the ring are read in one go,
+// those that run round its end byte by byte: both must read alike, cut or
+// whole, wherever the ring's end falls.
+TEST(AttrLogRing, HeadersAndValuesReadAlikeWhereverTheRingEnds) {
+  Ptr<Out> out = Out::OutIs();
+  out->nextHeaderIs(MsgHeader(EntityId(0x123456789abull), -300, true, 9, -5, true));
+  out << Token(1);
+  out << static_cast<unsigned char>(0xab) << static_cast<unsigned short>(0xcdef) << 0x89abcdefu
+      << std::uint64_t(0x0102030405060708ull) << -2.5 << String8("text");
+  out << Token(3);
+  out->transactionMarkerIs(EntityId(77), 258, 2, 100000);
+  std::vector<std::uint8_t> const bytes = out->committed();
+  unsigned const cap = static_cast<unsigned>(bytes.size()) + 3;
+
+  auto ringAt = [&](unsigned offset) {
+    Ptr<In> in = In::InIs(cap);
+    std::vector<std::uint8_t> filler(offset, 0);
+    in->bytesIs(filler.data(), offset);
+    in->nextBytes(offset);
+    return in;
+  };
+  for (unsigned offset = 0; offset < cap; ++offset) {
+    SCOPED_TRACE("ring end " + std::to_string(cap - offset) + " bytes on");
+    Ptr<In> in = ringAt(offset);
+    ASSERT_EQ(bytes.size(), in->bytesIs(bytes.data(), static_cast<unsigned>(bytes.size())));
+    ASSERT_TRUE(in->messageReady());
+    Message h = in->nextMessageHeader();
+    EXPECT_EQ(EntityId(0x123456789abull), h.entityId);
+    EXPECT_EQ(-300, h.attrId);
+    EXPECT_TRUE(h.flag);
+    EXPECT_TRUE(h.final);
+    EXPECT_EQ(9u, h.width);
+    EXPECT_EQ(-5, h.record);
+    EXPECT_EQ(1u + 2 + 4 + 8 + 8 + 8, h.valueSize);
+    EXPECT_EQ(0xab, in->nextU8());
+    EXPECT_EQ(0xcdef, in->nextU16());
+    EXPECT_EQ(0x89abcdefu, in->nextU32());
+    EXPECT_EQ(0x0102030405060708ull, in->nextU64());
+    EXPECT_EQ(-2.5, in->nextDouble());
+    EXPECT_EQ(String8("text"), in->nextString());
+    ASSERT_TRUE(in->messageReady());
+    Message m = in->nextMessageHeader();
+    EXPECT_TRUE(m.isMarker());
+    EXPECT_EQ(EntityId(77), m.entityId);
+    EXPECT_EQ(258, m.attrId);
+    EXPECT_EQ(2u, m.transactionType);
+    EXPECT_EQ(100000u, m.transactionCount);
+    EXPECT_EQ(0u, in->bufferedBytes());
+    // readPtr() follows the reader round the ring.
+    EXPECT_EQ(in->buffer() + (offset + bytes.size()) % cap, in->readPtr());
+  }
+  // A header cut anywhere is not ready and is left unread.
+  unsigned header = 0;
+  {
+    Ptr<In> in = ringAt(0);
+    in->bytesIs(bytes.data(), static_cast<unsigned>(bytes.size()));
+    in->nextMessageHeader();
+    header = static_cast<unsigned>(in->readPosition());
+  }
+  for (unsigned offset = 0; offset < cap; ++offset) {
+    for (unsigned cut = 0; cut < header; ++cut) {
+      SCOPED_TRACE("ring end " + std::to_string(cap - offset) + " bytes on, header cut at " + std::to_string(cut));
+      Ptr<In> in = ringAt(offset);
+      in->bytesIs(bytes.data(), cut);
+      EXPECT_FALSE(in->messageReady());
+      EXPECT_THROW(in->nextMessageHeader(), RangeException);
+      EXPECT_EQ(offset, in->readPosition());
+      // A value cut short at a reading limit is refused and left unread too.
+      in->bytesIs(bytes.data() + cut, static_cast<unsigned>(bytes.size()) - cut);
+      in->nextMessageHeader();
+      std::uint64_t const at = in->readPosition();
+      in->limitPush(cut % 8);
+      EXPECT_THROW(in->nextU64(), RangeException);
+      EXPECT_EQ(at, in->readPosition());
+      in->limitPop();
+    }
+  }
+  // A header number too long is refused wherever the ring ends.
+  std::vector<std::uint8_t> tooLong = {0x01, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x02, 0, 0, 0, 0, 0};
+  for (unsigned offset = 0; offset < cap; ++offset) {
+    Ptr<In> in = ringAt(offset);
+    in->bytesIs(tooLong.data(), static_cast<unsigned>(tooLong.size()));
+    EXPECT_THROW(in->nextMessageHeader(), RangeException);
+    EXPECT_EQ(offset, in->readPosition());
+    EXPECT_THROW(in->messageReady(), RangeException);
+    EXPECT_TRUE(in->isBroken());
+  }
+}
+
 TEST(AttrLogRing, TheRingTakesOnlyWhatFitsAndFreesWhatIsRead) {
   Ptr<In> in = In::InIs(10);
   std::vector<std::uint8_t> bytes(14, 7);
