@@ -17,6 +17,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "attrlog/AttrLogSupport.h"
@@ -41,6 +42,9 @@ struct CollectionResend {
 template <class Key>
 struct OwnedCollection : CollectionResend {
   std::map<Key, Zok::Ptr<Zok::StreamAdapter>> adapters;
+  // Keys deleted whose adapter is still kept: their delete waits, or was
+  // not sent at all.
+  std::set<Key> deleted;
 };
 
 // Keeps `esa` as the adapter of the key's element; one of an earlier
@@ -58,6 +62,7 @@ void elementAdapterKept(OwnedCollection<Key>& owned, Key const& key, Zok::Ptr<Zo
 // flow-out, and holds its element only as long as someone holds it.
 template <class Key>
 void elementAdapterDropped(OwnedCollection<Key>& owned, Key const& key) {
+  owned.deleted.erase(key);
   auto it = owned.adapters.find(key);
   if (it == owned.adapters.end()) return;
   Zok::Ptr<Zok::StreamAdapter> const esa = it->second;
@@ -65,20 +70,17 @@ void elementAdapterDropped(OwnedCollection<Key>& owned, Key const& key) {
   esa->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
 }
 
-// Drops the adapters of keys whose element left the collection or was made
-// anew, after the peer was told (a resend's end marker) or told this end (a
-// sweep); keys first, since a drop may reach into the map.
+// Drops the adapters of deleted keys whose element is still absent, after
+// the peer was told (a resend's end marker) or told this end (a sweep). The
+// keys are taken first, since a drop may reach into the owner.
 template <class C, class SA>
 void absentElementAdaptersDropped(SA& sa, OwnedCollection<typename C::Key>& owned) {
   typename C::Owner const& owner = *sa.zokRawNotifier();
-  Zok::Ptr<Zok::NboAttrLog::Out const> const out(sa.nboAttrLogOut());
-  std::vector<typename C::Key> gone;
-  for (auto const& a : owned.adapters) {
-    Zok::Ptr<typename C::Element> const e = C::element(owner, a.first);
-    Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const found = e ? e->zokNboAttrLogSa(out) : nullptr;
-    if (!found || found.ptr() != a.second.ptr()) gone.push_back(a.first);
+  std::set<typename C::Key> deleted;
+  deleted.swap(owned.deleted);
+  for (typename C::Key const& key : deleted) {
+    if (!C::element(owner, key)) elementAdapterDropped(owned, key);
   }
-  for (typename C::Key const& key : gone) elementAdapterDropped(owned, key);
 }
 
 // Drops every kept adapter (the owner's remount).
@@ -86,6 +88,7 @@ template <class Key>
 void elementAdaptersDropped(OwnedCollection<Key>& owned) {
   std::map<Key, Zok::Ptr<Zok::StreamAdapter>> all;
   all.swap(owned.adapters);
+  owned.deleted.clear();
   for (auto const& a : all) a.second->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
 }
 
@@ -211,6 +214,7 @@ Zok::Ptr<Zok::StreamAdapter> bindReceivedElement(SA& sa, Zok::Ptr<E> const& elem
 template <class C, class SA>
 void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Element> const& element,
                       OwnedCollection<typename C::Key>& resend) {
+  if (!element && resend.adapters.count(key)) resend.deleted.insert(key);
   if (collectionSkipped(sa, C::id)) return;
   bool const wasActive = sa.isActive();
   Zok::ClearIsActiveAnchor clearActive(&sa);
