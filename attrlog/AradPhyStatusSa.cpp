@@ -51,7 +51,7 @@ Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> StatusSa::laneStatusNboAttrLogAdapterDel(
 
 void StatusSa::handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, unsigned n) {
   detail::transactionFlowIn(*this, aid, type);
-  if (aid == detail::LaneStatusCollection::id) detail::sweepOwning<detail::LaneStatusCollection>(*this, type);
+  if (aid == detail::LaneStatusCollection::id) detail::sweepOwning<detail::LaneStatusCollection>(*this, zokResend_, type);
   BaseSa::handleAttrTransaction(aid, type, n);
 }
 
@@ -91,7 +91,7 @@ void StatusSa::onAutonegEnabled() {
 }
 
 bool StatusSa::zokHandleLaneStatusSerializeColl() {
-  return detail::resendCollection<detail::LaneStatusCollection>(
+  return detail::resendOwnedCollection<detail::LaneStatusCollection>(
       *this, zokResend_,
       [this](unsigned char lane, Zok::Ptr<AradPhyLaneStatus> const& e) { zokHandleLaneStatusSerializeSing(lane, e); });
 }
@@ -142,6 +142,7 @@ void StatusSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
   AradPhyStatus const& status = *zokRawNotifier();
   for (unsigned char lane : detail::collectionKeys<detail::LaneStatusCollection>(status))
     laneStatusNboAttrLogAdapterDel(status.laneStatus(lane));
+  detail::elementAdaptersDropped(zokResend_);
 }
 
 void StatusSa::doSerializeOrphan() {

@@ -58,7 +58,7 @@ class AradPhyStatus::ZokNboAttrLogSa
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> laneStatusNboAttrLogAdapterDel(Zok::Ptr<AradPhyLaneStatus> const& e);
 
  private:
-  detail::CollectionResend zokResend_;
+  detail::OwnedCollection<unsigned char> zokResend_;
 };
 
 namespace detail {
@@ -166,6 +166,7 @@ struct LaneStatusCollection {
   static void mark(AradPhyStatus::ZokNboAttrLogSa::FlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsLaneStatusDirtyIs(on); }
   static void del(Owner& o, Key k) { o.laneStatusDel(k); }
   static void writeArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Element const& e) { writeConstructorArgs(out, e); }
+  static Key key(Element const& e) { return e.lane(); }
 };
 }  // namespace detail
 

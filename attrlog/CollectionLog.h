@@ -11,10 +11,13 @@
 //   static unsigned version(Owner const&);
 //   static void mark(FlowOut&, bool);     (the collection's dirty bit)
 // Owning collections add `typedef ElementSa`, `scopedInsert` (whether the
-// insert message has an expectation scope of its own) and
-// `writeArgs(out, element)` (the element's constructor arguments).
+// insert message has an expectation scope of its own),
+// `writeArgs(out, element)` (the element's constructor arguments) and
+// `key(element)`.
 #pragma once
 
+#include <map>
+#include <set>
 #include <vector>
 
 #include "attrlog/AttrLogSupport.h"
@@ -30,6 +33,64 @@ struct CollectionResend {
   // the peer's sweep keeps it.
   bool resending = false;
 };
+
+// An owning collection's state on its owner's adapter: besides the resend,
+// the element adapters made or bound on the owner's output, by key. A
+// deleted element has left the collection, so its adapter is found here to
+// be dropped once its delete went out or was applied; nothing else then
+// holds the element for the connection.
+template <class Key>
+struct OwnedCollection : CollectionResend {
+  std::map<Key, Zok::Ptr<Zok::StreamAdapter>> adapters;
+  // Keys deleted whose adapter is still kept: their delete waits, or was
+  // not sent at all.
+  std::set<Key> deleted;
+};
+
+// Keeps `esa` as the adapter of the key's element; one of an earlier
+// element under that key is dropped.
+template <class Key>
+void elementAdapterKept(OwnedCollection<Key>& owned, Key const& key, Zok::Ptr<Zok::StreamAdapter> const& esa) {
+  Zok::Ptr<Zok::StreamAdapter>& slot = owned.adapters[key];
+  if (slot == esa) return;
+  Zok::Ptr<Zok::StreamAdapter> const old = slot;
+  slot = esa;
+  if (old) old->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+}
+
+// Drops the adapter kept for the key: it leaves its demultiplexer and its
+// flow-out, and holds its element only as long as someone holds it.
+template <class Key>
+void elementAdapterDropped(OwnedCollection<Key>& owned, Key const& key) {
+  owned.deleted.erase(key);
+  auto it = owned.adapters.find(key);
+  if (it == owned.adapters.end()) return;
+  Zok::Ptr<Zok::StreamAdapter> const esa = it->second;
+  owned.adapters.erase(it);
+  esa->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+}
+
+// Drops the adapters of deleted keys whose element is still absent, after
+// the peer was told (a resend's end marker) or told this end (a sweep). The
+// keys are taken first, since a drop may reach into the owner.
+template <class C, class SA>
+void absentElementAdaptersDropped(SA& sa, OwnedCollection<typename C::Key>& owned) {
+  typename C::Owner const& owner = *sa.zokRawNotifier();
+  std::set<typename C::Key> deleted;
+  deleted.swap(owned.deleted);
+  for (typename C::Key const& key : deleted) {
+    if (!C::element(owner, key)) elementAdapterDropped(owned, key);
+  }
+}
+
+// Drops every kept adapter (the owner's remount).
+template <class Key>
+void elementAdaptersDropped(OwnedCollection<Key>& owned) {
+  std::map<Key, Zok::Ptr<Zok::StreamAdapter>> all;
+  all.swap(owned.adapters);
+  owned.deleted.clear();
+  for (auto const& a : all) a.second->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+}
 
 inline void writeKey(Zok::Ptr<Zok::NboAttrLog::Out> const& out, unsigned char lane) { out << lane; }
 inline void writeKey(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Name const& name) {
@@ -95,7 +156,8 @@ void writeRestartable(Write const& write) {
 template <class C, class SA>
 Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flags,
                                                      Zok::Ptr<typename C::Element> const& element, unsigned n,
-                                                     Zok::PtrInterface* channel, CollectionResend const& resend) {
+                                                     Zok::PtrInterface* channel,
+                                                     OwnedCollection<typename C::Key>& resend) {
   typedef typename C::ElementSa ESA;
   Zok::Ptr<Zok::NboAttrLog::Out> const out = sa.nboAttrLogOut();
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> found = element->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(out));
@@ -107,8 +169,9 @@ Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flag
     made = true;
   } else {
     esa->notificationFlagsIs(flags);
-    if (esa->wasSerialized() && !resend.resending) return Zok::ValidPtr<ESA>(esa);
   }
+  elementAdapterKept(resend, C::key(*element), Zok::Ptr<Zok::StreamAdapter>(esa));
+  if (!made && esa->wasSerialized() && !resend.resending) return Zok::ValidPtr<ESA>(esa);
   auto write = [&] {
     out->nextHeaderIs(Zok::NboAttrLog::MsgHeader(sa.entityId(), C::id, true, 0, 151, false));
     out << Zok::Connection::Out::TransactToken(1);
@@ -129,7 +192,7 @@ Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flag
 // input where the received insert stands. An owner with a temporary entity
 // id puts its own id in place of the one read.
 template <class SA, class E>
-void bindReceivedElement(SA& sa, Zok::Ptr<E> const& element) {
+Zok::Ptr<Zok::StreamAdapter> bindReceivedElement(SA& sa, Zok::Ptr<E> const& element) {
   Zok::Ptr<Zok::NboAttrLog::Out> const out = sa.nboAttrLogOut();
   Zok::Ptr<Zok::NboAttrLog::In> const in = out->reverseLog();
   if (!in) Zok::throwInternalException("a received element to bind without an input");
@@ -141,14 +204,17 @@ void bindReceivedElement(SA& sa, Zok::Ptr<E> const& element) {
   esa->doEntityIdIs(id, demux, true);
   if (sa.entityId().isTemporary()) in->entityIdAtIs(at, sa.entityId());
   esa->isMarkedForDeletionIs(false);
+  return Zok::Ptr<Zok::StreamAdapter>(esa);
 }
 
 // The single-key sender of an owning collection: the key's insert (through
 // the element adapter) or delete, at once or left to the walk; while a
-// received insert is applied, the binding of the element's adapter.
+// received insert is applied, the binding of the element's adapter. A
+// delete sent or applied drops the element's adapter.
 template <class C, class SA>
 void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Element> const& element,
-                      CollectionResend const& resend) {
+                      OwnedCollection<typename C::Key>& resend) {
+  if (!element && resend.adapters.count(key)) resend.deleted.insert(key);
   if (collectionSkipped(sa, C::id)) return;
   bool const wasActive = sa.isActive();
   Zok::ClearIsActiveAnchor clearActive(&sa);
@@ -158,7 +224,8 @@ void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::E
   if (!wasActive && !collectionMayGoOut<C>(sa, isShort)) return;
   Zok::Ptr<typename C::Element> const e = element;
   if (wasActive) {
-    if (e) bindReceivedElement(sa, e);
+    if (e) elementAdapterKept(resend, key, bindReceivedElement(sa, e));
+    else elementAdapterDropped(resend, key);
     return;
   }
   if (!e) {
@@ -166,6 +233,7 @@ void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::E
     out << Zok::Connection::Out::TransactToken(1);
     writeKey(out, key);
     out << Zok::Connection::Out::TransactToken(3);
+    elementAdapterDropped(resend, key);
     return;
   }
   AttrLogBitSet const flags = sa.notificationFlags() & sa.inheritedFlagsMask();
@@ -286,8 +354,8 @@ class ResendingAnchor {
 // the bookmark. A resend whose collection changed since it paused starts
 // again from the first element: keys past the bookmark may have moved ahead
 // of it, and one the peer misses between the markers would be swept.
-template <class C, class SA, class Send>
-bool resendCollection(SA& sa, CollectionResend& resend, Send const& send) {
+template <class C, class SA, class Send, class Ended>
+bool resendCollection(SA& sa, CollectionResend& resend, Send const& send, Ended const& ended) {
   typedef typename C::Key Key;
   if (collectionSkipped(sa, C::id)) return false;
   Zok::Ptr<Zok::NboAttrLog::Out> const out = collectionOutput(sa, false, C::handle);
@@ -299,6 +367,12 @@ bool resendCollection(SA& sa, CollectionResend& resend, Send const& send) {
   if (fo && fo->bookmark()) {
     from = Zok::NboAttrLog::zokFlowOutBookmarkDeq<Key>(fo);
     restart = C::version(owner) != resend.pausedVersion;
+    // The peer took the keys sent so far as resent; one of them deleted
+    // since would survive its sweep. The transaction starts over.
+    if (restart) {
+      sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionAbort_, 0);
+      sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionBegin_, 0);
+    }
   } else if (fo) {
     sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionBegin_, 0);
   }
@@ -315,6 +389,7 @@ bool resendCollection(SA& sa, CollectionResend& resend, Send const& send) {
     if (fo && (exhausted || !sa.continueFlowOut())) {
       if (!it) {
         sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionEnd_, 0);
+        ended();
         return true;
       }
       Zok::NboAttrLog::zokFlowOutBookmarkEnq(fo, it.key());
@@ -322,8 +397,24 @@ bool resendCollection(SA& sa, CollectionResend& resend, Send const& send) {
       return false;
     }
   }
-  if (fo && fo->attrId() == C::id) sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionEnd_, 0);
+  if (fo && fo->attrId() == C::id) {
+    sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionEnd_, 0);
+    ended();
+  }
   return true;
+}
+
+// A resend with nothing to do at its end marker.
+template <class C, class SA, class Send>
+bool resendCollection(SA& sa, CollectionResend& resend, Send const& send) {
+  return resendCollection<C>(sa, resend, send, [] {});
+}
+
+// An owning collection's resend: at its end marker the peer sweeps what was
+// not resent, so the adapters of elements gone meanwhile are dropped.
+template <class C, class SA, class Send>
+bool resendOwnedCollection(SA& sa, OwnedCollection<typename C::Key>& owned, Send const& send) {
+  return resendCollection<C>(sa, owned, send, [&sa, &owned] { absentElementAdaptersDropped<C>(sa, owned); });
 }
 
 // ---------------------------------------------------------------------------
@@ -352,7 +443,7 @@ void sweepCollection(SA& sa, Zok::StreamAdapter::AttrTransactionType type, Marke
 
 // Owning collections: marks on the elements' adapters on this output.
 template <class C, class SA>
-void sweepOwning(SA& sa, Zok::StreamAdapter::AttrTransactionType type) {
+void sweepOwning(SA& sa, OwnedCollection<typename C::Key>& owned, Zok::StreamAdapter::AttrTransactionType type) {
   Zok::Ptr<Zok::NboAttrLog::Out const> const out(sa.nboAttrLogOut());
   sweepCollection<C>(
       sa, type,
@@ -365,6 +456,7 @@ void sweepOwning(SA& sa, Zok::StreamAdapter::AttrTransactionType type) {
         return !begin && esa->isMarkedForDeletion();
       },
       [](typename C::Owner& owner, typename C::Key const& key) { C::del(owner, key); });
+  if (type == Zok::StreamAdapter::attrTransactionEnd_) absentElementAdaptersDropped<C>(sa, owned);
 }
 
 // Pointer directories: marks on the entries themselves.

@@ -81,7 +81,7 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     CORVANE_DIRECTORY_ELEMENT_ADAPTER_OPS_##Kind(Elt, elt)                                                          \
                                                                                                                    \
    private:                                                                                                        \
-    detail::CollectionResend zokResend_;                                                                           \
+    detail::OwnedCollection<Zok::Name> zokResend_;                                                                 \
   };                                                                                                               \
                                                                                                                    \
   namespace detail {                                                                                               \
@@ -141,12 +141,20 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
 #define CORVANE_DIRECTORY_TRAITS_Owning(Elt, elt)                                                                   \
   static void writeArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Element const& e) {                            \
     writeConstructorArgs(out, e);                                                                                  \
-  }
+  }                                                                                                                \
+  static Key key(Element const& e) { return e.name(); }
 #define CORVANE_DIRECTORY_TRAITS_Pointer(Elt, elt)                                                               \
   static Zok::Ptr<Zok::PtrInterface> entry(Owner const& d, Key const& k) {                                         \
     return Zok::Ptr<Zok::PtrInterface>(d.zok##Elt(k));                                                         \
   }                                                                                                                \
   static void insert(Owner& d, Zok::Ptr<Element> const& target) { d.elt##Is(target); }
+
+// An owning directory keeps its elements' adapters, dropped when they left
+// the collection; a pointer directory has none.
+#define CORVANE_DIRECTORY_RESEND_Owning resendOwnedCollection
+#define CORVANE_DIRECTORY_RESEND_Pointer resendCollection
+#define CORVANE_DIRECTORY_SWEEP_Owning(C) detail::sweepOwning<C>(*this, zokResend_, type)
+#define CORVANE_DIRECTORY_SWEEP_Pointer(C) detail::sweepPointer<C>(*this, type)
 
 // What a received 258 is: an owning directory's insert, whose envelope it
 // resolves, or a pointer directory's reference, which resolves none.
@@ -182,14 +190,14 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     zokHandle##Elt##SerializeSing(name, e);                                                                    \
   }                                                                                                                \
   bool Dir::ZokNboAttrLogSa::zokHandle##Elt##SerializeColl() {                                                 \
-    return detail::resendCollection<detail::Dir##Collection>(                                                      \
+    return detail::CORVANE_DIRECTORY_RESEND_##Kind<detail::Dir##Collection>(                                       \
         *this, zokResend_,                                                                                         \
         [this](Zok::Name const& k, Zok::Ptr<Arad##Elt> const& e) { zokHandle##Elt##SerializeSing(k, e); }); \
   }                                                                                                                \
   void Dir::ZokNboAttrLogSa::handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, \
                                                    unsigned n) {                                                   \
     detail::transactionFlowIn(*this, aid, type);                                                                   \
-    if (aid == detail::directoryCollectionId) detail::sweep##Kind<detail::Dir##Collection>(*this, type);          \
+    if (aid == detail::directoryCollectionId) CORVANE_DIRECTORY_SWEEP_##Kind(detail::Dir##Collection);          \
     Zok::Entity::ZokNboAttrLogSa::handleAttrTransaction(aid, type, n);                                             \
   }                                                                                                                \
   void Dir::ZokNboAttrLogSa::handleAttrDeserialization(Zok::AttributeId id,                                        \
@@ -249,6 +257,7 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     Dir const& d = *zokRawNotifier();                                                                              \
     for (Zok::Name const& name : detail::collectionKeys<detail::Dir##Collection>(d))                               \
       elt##NboAttrLogAdapterDel(d.elt(name));                                                              \
+    detail::elementAdaptersDropped(zokResend_);                                                                    \
   }
 
 // A pointer directory sends references; its entries go out only as changes

@@ -81,6 +81,15 @@ void Demuxer::reactorLeave(StreamAdapter const* sa) {
   }
 }
 
+void Demuxer::scheduledLeave(StreamAdapter const* sa) {
+  for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
+    if (it->sa == sa) {
+      scheduled_.erase(it);
+      return;
+    }
+  }
+}
+
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId const& id) {
   auto it = reactors_.find(id);
   if (it == reactors_.end()) return Ptr<StreamAdapter>();

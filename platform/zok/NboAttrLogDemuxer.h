@@ -133,6 +133,8 @@ class Demuxer : public PtrInterface {
   void creationRecord();
   // Drops sa's registration, whatever id it is under.
   void reactorLeave(StreamAdapter const* sa);
+  // Drops sa's place in the flow-out queue (its flow-out ends with it).
+  void scheduledLeave(StreamAdapter const* sa);
   struct Scheduled {
     Ptr<StreamAdapter> sa;
     AttributeId resume;

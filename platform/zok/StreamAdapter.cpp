@@ -121,6 +121,7 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
     registeredIn_ = nullptr;
   }
   if (flowOut_) {
+    if (NboAttrLog::Demuxer* d = streamDemuxer()) d->scheduledLeave(this);
     flowOut_->zokAdapterClear();
     flowOut_ = nullptr;
   }

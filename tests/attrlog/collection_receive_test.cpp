@@ -175,4 +175,93 @@ TEST(AttrLogCollectionReceive, AReferenceWaitsForItsTargetsDeferredInsert) {
   owner->phyConfigDelAll();
 }
 
+// An element deleted from an owning collection, by a delete sent at once or
+// by the sweep of a deferred resend, keeps no adapter at either end: it dies
+// when its last user drops it, and the demultiplexers register only the
+// live elements, whatever number were made and deleted under the same key.
+TEST(AttrLogCollectionReceive, ADeletedElementDiesWithItsLastUserAtBothEnds) {
+  Mirrored<AradPhyStatusDir> m(AradPhyStatusDir::AradPhyStatusDirIs("st"));
+  ASSERT_TRUE(m.replica);
+  unsigned const localBase = m.local->reactors();
+  unsigned const peerBase = m.peer->reactors();
+  auto drain = [&m] {
+    m.deliver();
+    for (int i = 0; i < 20 && m.local->scheduledFlowOuts(); ++i) {
+      m.local->runFlowOuts();
+      m.deliver();
+    }
+  };
+  for (bool deferred : {false, true}) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::string(deferred ? "deferred, round " : "at once, round ") + std::to_string(round));
+      Zok::Ptr<AradPhyStatus> s = m.source->phyStatusIs("p", Hardware::Phy::mdioClause45,
+                                                         Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                                                         Zok::Ptr<Interface::EthPhyIntfStatus>());
+      Zok::Ptr<AradPhyLaneStatus> lane = s->laneStatusIs(1);
+      s->laneStatusIs(2);
+      drain();
+      Zok::Ptr<AradPhyStatus> r = m.replica->phyStatus("p");
+      ASSERT_TRUE(r);
+      Zok::Ptr<AradPhyLaneStatus> rlane = r->laneStatus(1);
+      ASSERT_TRUE(rlane);
+      EXPECT_EQ(localBase + 3, m.local->reactors());
+      EXPECT_EQ(peerBase + 3, m.peer->reactors());
+
+      if (deferred) m.local->out()->capacityIs(1000);
+      s->laneStatusDel(1);
+      if (deferred) {
+        EXPECT_LT(0u, m.local->scheduledFlowOuts());
+        m.local->out()->capacityIs(Zok::NboAttrLog::Out::defaultCapacity);
+      }
+      drain();
+      EXPECT_FALSE(r->laneStatus(1));
+      EXPECT_EQ(1u, lane->references());
+      EXPECT_EQ(1u, rlane->references());
+      EXPECT_EQ(localBase + 2, m.local->reactors());
+      EXPECT_EQ(peerBase + 2, m.peer->reactors());
+
+      if (deferred) m.local->out()->capacityIs(1000);
+      m.source->phyStatusDel("p");
+      if (deferred) {
+        EXPECT_LT(0u, m.local->scheduledFlowOuts());
+        m.local->out()->capacityIs(Zok::NboAttrLog::Out::defaultCapacity);
+      }
+      drain();
+      EXPECT_FALSE(m.replica->phyStatus("p"));
+      EXPECT_EQ(1u, s->references());
+      EXPECT_EQ(1u, r->references());
+      EXPECT_EQ(localBase, m.local->reactors());
+      EXPECT_EQ(peerBase, m.peer->reactors());
+    }
+  }
+}
+
+// A paused resend whose collection changed starts its transaction over: a
+// key the peer already took as resent, deleted during the pause, is swept.
+TEST(AttrLogCollectionReceive, AKeyResentThenDeletedDuringThePauseIsSwept) {
+  Mirrored<AradPhyConfigDir> m(AradPhyConfigDir::AradPhyConfigDirIs("cfg"));
+  ASSERT_TRUE(m.replica);
+  m.local->out()->capacityIs(1000);
+  for (int i = 0; i < 6; ++i) m.source->phyConfigIs(Zok::Name(Zok::String8("c") + Zok::String8(std::to_string(i))), noUbex(), "x", "1");
+  m.local->out()->capacityIs(Zok::NboAttrLog::Out::defaultCapacity);
+  m.local->out()->messageBudgetIs(3);
+  m.local->runFlowOuts();
+  m.local->out()->messageBudgetIs(-1);
+  m.deliver();
+  Zok::Name const first = m.source->phyConfigIteratorConst().key();
+  ASSERT_TRUE(m.replica->phyConfig(first));
+  ASSERT_LT(m.replica->phyConfigColl().members(), 6u);
+  m.local->out()->capacityIs(1000);
+  m.source->phyConfigDel(first);
+  m.local->out()->capacityIs(Zok::NboAttrLog::Out::defaultCapacity);
+  for (int i = 0; i < 40 && m.local->scheduledFlowOuts(); ++i) {
+    m.local->runFlowOuts();
+    m.deliver();
+  }
+  EXPECT_EQ(0u, m.local->scheduledFlowOuts());
+  EXPECT_FALSE(m.replica->phyConfig(first));
+  EXPECT_EQ(5u, m.replica->phyConfigColl().members());
+  m.source->phyConfigDelAll();
+}
+
 }  // namespace
