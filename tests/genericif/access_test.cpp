@@ -3,6 +3,8 @@
 // generic constructors, with the framework's errors.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "genericif/AradManagedPhyGenericIf.h"
 #include "model/AradPhyConfig.h"
 #include "model/AradPhyConfigDir.h"
@@ -345,15 +347,62 @@ TEST_F(Access, ADeletedIteratorIsNotDeletedAgain) {
   EXPECT_FALSE(exhausted.nonNull());
 }
 
+// An attribute iterator is worked only by an interface of the type that made
+// it. Another type's interface refuses one of its own collection id with its
+// type error and passes any other id on to its base, which knows none.
+TEST_F(Access, AnotherTypesIteratorIsRefusedOrPassedOn) {
+  Zok::Ptr<AradPhyConfigPtrDir> configRefs = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("configRefs");
+  Zok::Ptr<AradPhyStatusPtrDir> statusRefs = AradPhyStatusPtrDir::AradPhyStatusPtrDirIs("statusRefs");
+  configRefs->phyConfigIs(config);
+  statusRefs->phyStatusIs(status);
+  struct Maker {
+    char const* type;
+    G gi;
+    Zok::AttributeId id;
+  } const makers[] = {
+      {"AradPhyStatus", gStatus, 387},
+      {"AradPhyConfigDir", gConfigs, 258},
+      {"AradPhyStatusDir", gStatuses, 258},
+      {"AradPhyConfigPtrDir", genericIf(configRefs), 258},
+      {"AradPhyStatusPtrDir", genericIf(statusRefs), 258},
+  };
+  for (Maker const& made : makers) {
+    for (Maker const& user : makers) {
+      if (made.gi == user.gi) continue;
+      SCOPED_TRACE(std::string(made.type) + " iterator given to " + user.type);
+      Zok::GenericIf::AttributeIteratorConst it = made.gi->attributeIteratorConst(made.id);
+      ASSERT_TRUE(it.nonNull());
+      Zok::GenericIf* g = user.gi.ptr();
+      Zok::GenericIf const* c = g;
+      std::vector<std::function<void()>> const ops = {
+          [&] { EXPECT_FALSE(g->attributeIterator_nonNull(it)); },
+          [&] { EXPECT_FALSE(g->attributeIterator_iterObj(it)); },
+          [&] { EXPECT_FALSE(c->attributeIterator_iterObj(it)); },
+          [&] { EXPECT_FALSE(g->attributeIterator_iterKey(it)); },
+          [&] { EXPECT_FALSE(g->attributeIterator_iterInc(it)); },
+          [&] { EXPECT_EQ(nullptr, g->attributeIterator_iterClone(it).iter()); },
+          [&] { EXPECT_FALSE(g->attributeIterator_iterDel(it)); },
+      };
+      std::string const expected = made.id == user.id ? std::string("type:") + user.type : "none";
+      for (std::size_t i = 0; i < ops.size(); ++i) EXPECT_EQ(expected, errorOf(ops[i])) << "operation " << i;
+      // The iterator is untouched and still its maker's.
+      ASSERT_TRUE(it.nonNull());
+      ++it;
+      EXPECT_FALSE(it.nonNull());
+    }
+  }
+}
+
 TEST_F(Access, DirectoriesAreMadeFromArguments) {
   G made = AradPhyStatusPtrDir::_fwkType()->genericIf(list({nameValue("made")}).ptr(), true);
   ASSERT_TRUE(made);
   EXPECT_FALSE(made->isConst());
   EXPECT_EQ(Zok::String8("\"made\""), made->strRep());
-  // The new directory lives as long as its interface.
+  // The new directory lives as long as its interface, or a clone of it.
   Zok::Ptr<Zok::GenericIf> clone = made->genericIfClone();
   made = nullptr;
-  EXPECT_EQ(Zok::String8("null"), clone->strRep());
+  EXPECT_EQ(Zok::String8("\"made\""), clone->strRep());
+  clone = nullptr;
   EXPECT_EQ("type:name", errorOf([] { AradPhyConfigDir::_fwkType()->genericIf(list({}).ptr(), false); }));
   EXPECT_EQ("argument:AradPhyStatusDir", errorOf([] {
               AradPhyStatusDir::_fwkType()->genericIf(list({nameValue("a"), nameValue("b")}).ptr(), false);

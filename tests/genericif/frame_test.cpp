@@ -396,6 +396,37 @@ TEST_F(Deferred, CollectionChangesAreCoalesced) {
   }
 }
 
+// The framework counts a deferred collection change in the adapter's own
+// change counter: the address it is given lies in the adapter.
+TEST_F(Deferred, CollectionChangesAreCountedInTheAdapter) {
+  Zok::Ptr<AradPhyConfig> config = newConfig();
+  Zok::Ptr<AradPhyStatus> status = newStatus();
+  auto inAdapter = [this](auto const& entity, auto const& change, char const* label) {
+    typedef typename std::decay_t<decltype(*entity)>::NotifieeConst Adapter;
+    auto gi = deferred(entity);
+    change(*entity);
+    Adapter const* a = dynamic_cast<Adapter const*>(entity->notifieeIterator().ptr());
+    ASSERT_TRUE(a) << label;
+    char const* const begin = reinterpret_cast<char const*>(a);
+    char const* const counter = reinterpret_cast<char const*>(act->lastChangeCounter());
+    EXPECT_TRUE(counter >= begin && counter < begin + sizeof(Adapter)) << label;
+    act->run();
+  };
+  inAdapter(newStatus("s2"), [](AradPhyStatus& s) { s.laneStatusIs(2); }, "AradPhyStatus");
+  inAdapter(AradPhyConfigDir::AradPhyConfigDirIs("d"),
+            [](AradPhyConfigDir& d) { d.phyConfigIs("x", Zok::Ptr<MdioUbex::UbexDesc>(), "", ""); }, "AradPhyConfigDir");
+  inAdapter(AradPhyStatusDir::AradPhyStatusDirIs("d"),
+            [](AradPhyStatusDir& d) {
+              d.phyStatusIs("x", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                            Zok::Ptr<Interface::EthPhyIntfStatus>());
+            },
+            "AradPhyStatusDir");
+  inAdapter(AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("d"), [&](AradPhyConfigPtrDir& d) { d.phyConfigIs(config); },
+            "AradPhyConfigPtrDir");
+  inAdapter(AradPhyStatusPtrDir::AradPhyStatusPtrDirIs("d"), [&](AradPhyStatusPtrDir& d) { d.phyStatusIs(status); },
+            "AradPhyStatusPtrDir");
+}
+
 TEST_F(Deferred, TheWholeCollectionIsDeliveredWithoutAKey) {
   Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs("d");
   auto gi = deferred(dir);
