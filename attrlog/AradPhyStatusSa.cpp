@@ -53,7 +53,7 @@ Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> StatusSa::laneStatusNboAttrLogAdapterDel(
 
 void StatusSa::handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, unsigned n) {
   detail::transactionFlowIn(*this, aid, type);
-  if (aid == detail::LaneStatusCollection::id) detail::sweepOwning<detail::LaneStatusCollection>(*this, zokResend_, type);
+  if (aid == detail::LaneStatusCollection::id) detail::sweepOwning<detail::LaneStatusCollection>(*this, type);
   BaseSa::handleAttrTransaction(aid, type, n);
 }
 
@@ -93,7 +93,7 @@ void StatusSa::onAutonegEnabled() {
 }
 
 bool StatusSa::zokHandleLaneStatusSerializeColl() {
-  return detail::resendOwnedCollection<detail::LaneStatusCollection>(
+  return detail::resendCollection<detail::LaneStatusCollection>(
       *this, zokResend_,
       [this](unsigned char lane, Zok::Ptr<AradPhyLaneStatus> const& e) { zokHandleLaneStatusSerializeSing(lane, e); });
 }
@@ -140,12 +140,9 @@ void StatusSa::doNotification(Zok::AttributeId id, void* key) {
 
 // The lanes' own adapters go with it.
 void StatusSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
+  Zok::Ptr<Zok::NboAttrLog::Out> const old = nboAttrLogOut();
   StateAdapterFrame::doRemountSelf(out);
-  if (AradPhyStatus const* status = zokRawNotifier()) {
-    for (unsigned char lane : detail::collectionKeys<detail::LaneStatusCollection>(*status))
-      laneStatusNboAttrLogAdapterDel(status->laneStatus(lane));
-  }
-  detail::elementAdaptersDropped(zokResend_);
+  detail::elementAdaptersRemounted<detail::LaneStatusCollection>(*this, old, zokResend_);
 }
 
 void StatusSa::doSerializeOrphan() {
