@@ -4,7 +4,7 @@
 SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
 NPROC := $(shell nproc 2>/dev/null || echo 4)
-PACKAGES := g++-multilib cmake googletest make
+PACKAGES := g++-multilib cmake googletest make pkgconf
 
 CMAKE := cmake
 CTEST := ctest
