@@ -34,7 +34,10 @@ define run_memcheck
 	  || { grep -L 'ERROR SUMMARY: 0 errors' $(MEMCHECK_LOGS) | xargs -r cat; exit 1; }
 endef
 
-.PHONY: all setup build example test memcheck native bench fuzz clean
+CLANG_FORMAT := clang-format
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+.PHONY: all setup build example test memcheck native bench fuzz format format-check clean
 
 all: build
 
@@ -103,6 +106,15 @@ fuzz:
 	mkdir -p build/fuzz/corpus
 	$(SAN_ENV) build/fuzz/bin/attrlog_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	  build/fuzz/corpus fuzz/corpus
+
+# The tracked C++ sources in the tree's style (.clang-format).
+format:
+	@$(MAKE) setup PACKAGES=clang-format
+	$(CLANG_FORMAT) -i $(FORMAT_FILES)
+
+format-check:
+	@$(MAKE) setup PACKAGES=clang-format
+	$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build
