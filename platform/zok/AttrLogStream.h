@@ -48,7 +48,25 @@ class String8Iterator {
 // wrote.
 namespace Wire {
 
-inline std::uint8_t* putBe(std::uint8_t* p, std::uint64_t v, unsigned n) {
+// Big-endian, n bytes. The widths of the values are stored whole, and eight
+// bytes as two 32-bit halves: 64-bit shifts are slow in a 32-bit build.
+__attribute__((always_inline)) inline std::uint8_t* putBe(std::uint8_t* p, std::uint64_t v, unsigned n) {
+  if (__builtin_constant_p(n) && (n == 2 || n == 4 || n == 8)) {
+    if (n == 2) {
+      std::uint16_t const w = __builtin_bswap16(static_cast<std::uint16_t>(v));
+      __builtin_memcpy(p, &w, 2);
+    } else {
+      std::uint32_t const lo = __builtin_bswap32(static_cast<std::uint32_t>(v));
+      if (n == 8) {
+        std::uint32_t const hi = __builtin_bswap32(static_cast<std::uint32_t>(v >> 32));
+        __builtin_memcpy(p, &hi, 4);
+        __builtin_memcpy(p + 4, &lo, 4);
+      } else {
+        __builtin_memcpy(p, &lo, 4);
+      }
+    }
+    return p + n;
+  }
   for (unsigned i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * (n - 1 - i)));
   return p + n;
 }
@@ -149,6 +167,18 @@ class In : public PtrInterface {
   // Copies the unread bytes, whatever the limits, up to n of them, to dst
   // without reading them; returns how many it copied.
   unsigned peekTo(std::uint8_t* dst, unsigned n) const;
+  // The same bytes read in place when they lie in one run of the ring, else
+  // copied to dst; *got says how many there are.
+  std::uint8_t const* peek(std::uint8_t* dst, unsigned n, unsigned* got) const {
+    unsigned const held = bufferedBytes();
+    if (n > held) n = held;
+    if (__builtin_expect(ring_.size() - readAt_ >= n, 1)) {
+      *got = n;
+      return reinterpret_cast<std::uint8_t const*>(ring_.data()) + readAt_;
+    }
+    *got = peekTo(dst, n);
+    return dst;
+  }
   // Overwrites the n bytes from absolute position pos (n at most 8) with the
   // number v as the readers take it, wrapping round the ring as they do; the
   // range error when any of the n bytes is not held.
@@ -358,7 +388,7 @@ class Out : public PtrInterface {
  private:
   enum class State { idle, header, payload };
   static constexpr std::size_t none = static_cast<std::size_t>(-1);
-  void value(std::uint64_t v, unsigned n) {
+  __attribute__((always_inline)) void value(std::uint64_t v, unsigned n) {
     step();
     if (__builtin_expect(state_ != State::payload, 0)) outsidePayload();
     std::uint8_t* p = reserve(n);

@@ -153,9 +153,34 @@ constexpr unsigned maxHeaderBytes = maxAttrHeaderBytes > maxMarkerHeaderBytes ? 
 Scan parseHeader(std::uint8_t const* p, unsigned have, Message* m, unsigned* headerBytes, String8* why) {
   unsigned i = 0;
   bool tooLong = false;
-  // False when cut or too long; tooLong tells which.
-  // The first four bytes go into 32 bits: 64-bit shifts are slow in a 32-bit build.
+  // False when cut or too long; tooLong tells which. The first four bytes
+  // go into 32 bits: 64-bit shifts are slow in a 32-bit build. A number whose bytes are all there, the usual case, is read unrolled
+  // and without a bound check per byte; one that is cut, long or at its
+  // last allowed byte goes the careful way below.
   auto var = [&](unsigned maxBytes, std::uint8_t lastMax, std::uint64_t* v) {
+    if (have - i >= maxBytes) {
+      std::uint8_t const* q = p + i;
+      std::uint32_t lo = 0;
+      for (unsigned n = 0; n < 4 && n + 1 < maxBytes; ++n) {
+        std::uint32_t const b = q[n];
+        lo |= (b & 0x7f) << (7 * n);
+        if (!(b & 0x80)) {
+          i += n + 1;
+          *v = lo;
+          return true;
+        }
+      }
+      std::uint32_t hi = 0;
+      for (unsigned n = 4; n < 8 && n + 1 < maxBytes; ++n) {
+        std::uint32_t const b = q[n];
+        hi |= (b & 0x7f) << (7 * (n - 4));
+        if (!(b & 0x80)) {
+          i += n + 1;
+          *v = lo | (static_cast<std::uint64_t>(hi) << 28);
+          return true;
+        }
+      }
+    }
     std::uint32_t lo = 0;
     std::uint64_t hi = 0;
     for (unsigned n = 0;; ++n) {
@@ -236,11 +261,12 @@ bool In::readyHeader(Message* mp, unsigned* headerBytes) const {
   unsigned have = bufferedBytes();
   if (have == 0) return false;
   std::uint8_t bytes[maxHeaderBytes];
-  unsigned const got = peekTo(bytes, maxHeaderBytes);
+  unsigned got = 0;
+  std::uint8_t const* at = peek(bytes, maxHeaderBytes, &got);
   Message& m = *mp;
   unsigned& header = *headerBytes;
   String8 why;
-  switch (parseHeader(bytes, got, &m, &header, &why)) {
+  switch (parseHeader(at, got, &m, &header, &why)) {
     case Scan::cut: return false;
     case Scan::malformed: framingLost(why);
     case Scan::whole: break;
