@@ -22,7 +22,9 @@ void StatusSa::onPllRange() {
 }
 
 void StatusSa::onLaneStatus(unsigned char lane) {
-  Zok::Ptr<AradPhyLaneStatus> e = zokRawNotifier()->laneStatus(lane);
+  AradPhyStatus* status = zokRawNotifier();
+  if (!status) return;
+  Zok::Ptr<AradPhyLaneStatus> e = status->laneStatus(lane);
   zokHandleLaneStatusSerializeSing(lane, e);
 }
 
@@ -139,9 +141,10 @@ void StatusSa::doNotification(Zok::AttributeId id, void* key) {
 // The lanes' own adapters go with it.
 void StatusSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
   StateAdapterFrame::doRemountSelf(out);
-  AradPhyStatus const& status = *zokRawNotifier();
-  for (unsigned char lane : detail::collectionKeys<detail::LaneStatusCollection>(status))
-    laneStatusNboAttrLogAdapterDel(status.laneStatus(lane));
+  if (AradPhyStatus const* status = zokRawNotifier()) {
+    for (unsigned char lane : detail::collectionKeys<detail::LaneStatusCollection>(*status))
+      laneStatusNboAttrLogAdapterDel(status->laneStatus(lane));
+  }
   detail::elementAdaptersDropped(zokResend_);
 }
 

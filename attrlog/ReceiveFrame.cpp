@@ -129,9 +129,13 @@ void syncModeReceive(ReceiveCall& c) {
     }
   }
   c.channelModeIs(3);
-  // Under a framework directory a mount ends the adapter's active state.
-  if (mode == Zok::StreamAdapter::syncModeMount_ && entity && dynamic_cast<Zok::Dir*>(entity->parent())) {
+  // Under a framework directory a mount ends the adapter's active state and
+  // tells the entity's own entry there.
+  if (mode != Zok::StreamAdapter::syncModeMount_ || !entity) return;
+  if (Zok::Ptr<Zok::Dir> const dir{dynamic_cast<Zok::Dir*>(entity->parent())}) {
     c.sa.isActiveIs(false);
+    Zok::Ptr<Zok::Dir::Entry> const entry = dir->entry(entity->name());
+    if (entry && entry->ptr() == entity) entry->valueIs(3);
   }
 }
 
