@@ -52,6 +52,8 @@ Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> StatusSa::laneStatusNboAttrLogAdapterDel(
 }
 
 void StatusSa::handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, unsigned n) {
+  // A reactor that hears of a swept lane may drop the last pointer to the status.
+  Zok::Ptr<AradPhyStatus> const held(zokRawNotifier());
   detail::transactionFlowIn(*this, aid, type);
   if (aid == detail::LaneStatusCollection::id) detail::sweepOwning<detail::LaneStatusCollection>(*this, zokResend_, type);
   BaseSa::handleAttrTransaction(aid, type, n);

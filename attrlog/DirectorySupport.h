@@ -198,6 +198,8 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
   }                                                                                                                \
   void Dir::ZokNboAttrLogSa::handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, \
                                                    unsigned n) {                                                   \
+    /* A reactor that hears of a swept element may drop the last pointer to the directory. */                      \
+    Zok::Ptr<Dir> const held(zokRawNotifier());                                                                    \
     detail::transactionFlowIn(*this, aid, type);                                                                   \
     if (aid == detail::directoryCollectionId) CORVANE_DIRECTORY_SWEEP_##Kind(detail::Dir##Collection);          \
     Zok::Entity::ZokNboAttrLogSa::handleAttrTransaction(aid, type, n);                                             \

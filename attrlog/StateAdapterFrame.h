@@ -142,6 +142,16 @@ class StateAdapterFrame : public Base {
   // without touching its count.
   void zokEntityGone() { this->zokNotifierClear(); }
 
+  // Leaving its output, the adapter takes along what arrived for its entity
+  // in several messages: a partly received string, an open transaction.
+  void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override {
+    if (out != this->nboAttrLogOut()) {
+      Zok::NboAttrLog::Demuxer* demux = this->streamDemuxer();
+      if (demux && demux->rawReactor(this->entityId()) == this) demux->flowInDel(this->entityId());
+    }
+    Base::doRemountSelf(out);
+  }
+
   void syncModeIs(Zok::StreamAdapter::SyncMode mode) override {
     Base::syncModeIs(mode);
     zokCollectionSetUp();
