@@ -86,8 +86,7 @@ inline std::uint64_t be(std::uint8_t const* p, unsigned n) {
 // header fields, the value by its attribute, a bounds check per message.
 struct PlainReplica {
   std::uint64_t entityId = 0;
-  int managedPhy = 0;
-  int pllRange = 0;
+  int managedPhy = 0;  // also pllRange: both are attribute 386
   double timestamp = 0;
   unsigned long applied = 0;
 };
@@ -107,42 +106,6 @@ inline std::int32_t unfold(std::uint64_t v) {
   return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1)));
 }
 
-__attribute__((noinline)) std::size_t plainDecode(std::uint8_t const* p, std::size_t n, PlainReplica& r) {
-  std::uint8_t const* const end = p + n;
-  std::uint8_t const* at = p;
-  while (at < end) {
-    if ((*at & 0x0f) != 1) break;
-    std::uint8_t const* h = at + 1;
-    std::uint64_t eid, attr, record;
-    unsigned k;
-    if (!(k = varint(h, end, eid))) break;
-    h += k;
-    if (!(k = varint(h, end, attr))) break;
-    h += k + 1;  // the width code
-    if (h >= end || !(k = varint(h, end, record))) break;
-    h += k;
-    if (end - h < 2) break;
-    unsigned const len = (unsigned(h[0]) << 8) | h[1];
-    h += 2;
-    if (static_cast<std::size_t>(end - h) < len) break;
-    r.entityId = eid;
-    switch (unfold(attr)) {
-      case 386:
-        if (len == 4) r.managedPhy = r.pllRange = static_cast<std::int32_t>(be(h, 4));
-        break;
-      case 390:
-        if (len == 8) {
-          std::uint64_t bits = be(h, 8);
-          std::memcpy(&r.timestamp, &bits, sizeof bits);
-        }
-        break;
-    }
-    ++r.applied;
-    at = h + len;
-  }
-  return static_cast<std::size_t>(at - p);
-}
-
 // A reactor of the plain replica, called through its vtable.
 struct PlainReactor {
   virtual ~PlainReactor() {}
@@ -158,16 +121,10 @@ struct OtherReactor : PlainReactor {
   void onChange() override { heard += 2; }
 };
 
-// The same decode, and the reactor told of each value that changed, as the
-// mutator tells it.
-template <class T>
-inline void storeAndTell(T& field, T v, PlainReactor* r) {
-  if (field == v) return;
-  field = v;
-  r->onChange();
-}
-__attribute__((noinline)) std::size_t plainDecodeTell(std::uint8_t const* p, std::size_t n, PlainReplica& r,
-                                                     PlainReactor* reactor) {
+// Decodes the messages in the n bytes at p into r; `apply(field, v)` stores
+// a value.
+template <class Apply>
+inline std::size_t decodeInto(std::uint8_t const* p, std::size_t n, PlainReplica& r, Apply const& apply) {
   std::uint8_t const* const end = p + n;
   std::uint8_t const* at = p;
   while (at < end) {
@@ -188,14 +145,14 @@ __attribute__((noinline)) std::size_t plainDecodeTell(std::uint8_t const* p, std
     r.entityId = eid;
     switch (unfold(attr)) {
       case 386:
-        if (len == 4) storeAndTell(r.managedPhy, static_cast<std::int32_t>(be(h, 4)), reactor);
+        if (len == 4) apply(r.managedPhy, static_cast<std::int32_t>(be(h, 4)));
         break;
       case 390:
         if (len == 8) {
           std::uint64_t bits = be(h, 8);
           double v;
           std::memcpy(&v, &bits, sizeof bits);
-          storeAndTell(r.timestamp, v, reactor);
+          apply(r.timestamp, v);
         }
         break;
     }
@@ -203,6 +160,21 @@ __attribute__((noinline)) std::size_t plainDecodeTell(std::uint8_t const* p, std
     at = h + len;
   }
   return static_cast<std::size_t>(at - p);
+}
+
+__attribute__((noinline)) std::size_t plainDecode(std::uint8_t const* p, std::size_t n, PlainReplica& r) {
+  return decodeInto(p, n, r, [](auto& field, auto v) { field = v; });
+}
+
+// The same decode, and the reactor told of each value that changed, as the
+// mutator tells it.
+__attribute__((noinline)) std::size_t plainDecodeTell(std::uint8_t const* p, std::size_t n, PlainReplica& r,
+                                                     PlainReactor* reactor) {
+  return decodeInto(p, n, r, [reactor](auto& field, auto v) {
+    if (field == v) return;
+    field = v;
+    reactor->onChange();
+  });
 }
 
 // The framework's own decode of the same bytes: each header and its value
