@@ -136,7 +136,16 @@ class In : public PtrInterface {
   // Moves the reader to a place readPtr() gave, within the bytes still held.
   void readPtrIs(char const* p);
   std::uint64_t readPosition() const { return read_; }
-  void readPositionIs(std::uint64_t pos);
+  // A move forward within the bytes held is made in line.
+  void readPositionIs(std::uint64_t pos) {
+    if (__builtin_expect(pos >= read_ && pos <= write_, 1)) {
+      readAt_ += static_cast<std::size_t>(pos - read_);
+      if (readAt_ >= ring_.size()) readAt_ -= ring_.size();
+      read_ = pos;
+      return;
+    }
+    readPositionMove(pos);
+  }
   std::uint64_t writePosition() const { return write_; }
 
   // Plain readers. Reading past the readable bytes raises the range error.
@@ -185,8 +194,19 @@ class In : public PtrInterface {
   void numberAtIs(std::uint64_t pos, std::uint64_t v, unsigned n);
 
   // Reading limits, innermost last: while one is in force nothing past it is read.
-  void limitPush(unsigned n);
-  void limitPop();
+  // In line: one is pushed and popped around every message a demultiplexer
+  // dispatches.
+  void limitPush(unsigned n) {
+    std::uint64_t end = read_ + n;
+    if (end > limitEnd_) end = limitEnd_;
+    limits_.push_back(end);
+    limitEnd_ = end;
+  }
+  void limitPop() {
+    if (__builtin_expect(limits_.empty(), 0)) noLimitToPop();
+    limits_.pop_back();
+    limitEnd_ = limits_.empty() ? ~std::uint64_t(0) : limits_.back();
+  }
   unsigned limits() const { return static_cast<unsigned>(limits_.size()); }
   // Bytes from this position on are kept even when read (the start of the
   // message being dispatched), so readPtrIs can return to them.
@@ -250,6 +270,8 @@ class In : public PtrInterface {
   // Moves the reader to a held position, without a division when it lies
   // within a ring's length of the reader.
   void seek(std::uint64_t pos);
+  void readPositionMove(std::uint64_t pos);
+  [[noreturn]] static void noLimitToPop();
 
   std::vector<char> ring_;
   std::uint64_t read_;
@@ -444,8 +466,12 @@ class In : public ByteConnection::In {
 // Limits reading from `in` to the next `size` bytes while it is in force.
 class ConnectionInSizeAnchor {
  public:
-  ConnectionInSizeAnchor(Ptr<Connection::In> const& in, unsigned size);
-  ~ConnectionInSizeAnchor();
+  ConnectionInSizeAnchor(Ptr<Connection::In> const& in, unsigned size) : in_(in) {
+    if (in_) in_->limitPush(size);
+  }
+  ~ConnectionInSizeAnchor() {
+    if (in_) in_->limitPop();
+  }
   ConnectionInSizeAnchor(ConnectionInSizeAnchor const&) = delete;
   ConnectionInSizeAnchor& operator=(ConnectionInSizeAnchor const&) = delete;
 

@@ -102,6 +102,7 @@ void* VFPtrInterface::operator new(std::size_t size) {
 }
 
 void VFPtrInterface::operator delete(void* p, std::size_t size) {
+  (void)size;  // the block's class, when blocks are pooled
   if (!p) return;
   liveCountAdd(-1);
 #if ZOK_BLOCK_POOL
