@@ -13,7 +13,8 @@ long liveCount = 0;
 // Like the reference counts, the count of live objects changes atomically
 // only while thread-safe pointers are on.
 inline void liveCountAdd(long n) {
-  if (__builtin_expect(VFPtrInterface::enableThreadSafePointers, 0)) __atomic_add_fetch(&liveCount, n, __ATOMIC_RELAXED);
+  if (__builtin_expect(VFPtrInterface::enableThreadSafePointers, 0))
+    __atomic_add_fetch(&liveCount, n, __ATOMIC_RELAXED);
   else liveCount += n;
 }
 

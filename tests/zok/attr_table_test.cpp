@@ -12,11 +12,12 @@ namespace {
 Zok::Name nameOf(int i) { return Zok::Name(Zok::String8("attr" + std::to_string(i))); }
 
 TEST(AttrTable, FindsEveryNameThroughGrowthReplacementAndRemoval) {
-  Zok::Ptr<Zok::ZokType> type(new Zok::ZokType(Zok::Name("T"), nullptr, nullptr, Zok::ZokType::ZokTypeFlags::zokEmpty()));
+  Zok::Ptr<Zok::ZokType> type(
+      new Zok::ZokType(Zok::Name("T"), nullptr, nullptr, Zok::ZokType::ZokTypeFlags::zokEmpty()));
   type->referencesDec(1);
   Zok::ZokAttr* table = type->type_Attr();
   EXPECT_EQ(nullptr, table->attr(Zok::Name("attr0")));  // empty
-  int const n = 300;  // many times the first index size
+  int const n = 300;                                    // many times the first index size
   for (int i = 0; i < n; ++i) table->attrIs(nameOf(i), Zok::Ptr<Zok::ZokType>(), nullptr, nullptr, {}, 1000 + i);
   for (int i = 0; i < n; ++i) {
     Zok::ZokAttr* a = table->attr(nameOf(i));
