@@ -84,8 +84,9 @@ ValidPtr<ZokAttr> ZokAttr::attrIs(Name const& name, Ptr<ZokType> const& element,
 void ZokAttr::attrEnter(Ptr<ZokAttr> const& a) {
   for (Ptr<ZokAttr>& c : children_) {
     if (c->name() == a->name()) {
-      c = a;
+      // The slot is found while the old child still lives.
       byNameEnter(a.ptr());
+      c = a;
       return;
     }
   }
