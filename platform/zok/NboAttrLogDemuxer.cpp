@@ -376,9 +376,21 @@ void Demuxer::creationRecord() {
                                   static_cast<unsigned long long>(id.value())));
   }
   Ptr<Entity::ZokNboAttrLogSa> sa = entity->zokNboAttrLogSaIs(replicaFlags_, 1, out_, nullptr);
+  replicaRelease(id);
   sa->doEntityIdIs(id, this, true);
   replicas_[id] = entity;
   log_.add("replica " + eidText(id) + " " + type->qualifiedName().string().str());
+}
+
+void Demuxer::replicaRelease(EntityId const& id) {
+  auto r = replicas_.find(id);
+  if (r == replicas_.end()) return;
+  // The replica stays alive while its adapter leaves the connection, so that
+  // the adapter still reaches its elements' adapters and takes them along.
+  Ptr<Entity> const old = r->second;
+  Ptr<StreamAdapter> const sa = reactor(id);
+  if (sa && sa->zokNotifierEntity() == old.ptr()) sa->doRemountSelf(Ptr<Out>());
+  replicas_.erase(id);
 }
 
 DemuxerManager::Iterator DemuxerManager::nboDemuxerIterator() const {

@@ -131,6 +131,9 @@ class Demuxer : public PtrInterface {
   friend class Zok::StreamAdapter;
   explicit Demuxer(String8 const& name, unsigned inCapacity, unsigned outCapacity);
   void creationRecord();
+  // Releases the replica made under id: its adapter leaves the connection
+  // with the adapters of its elements.
+  void replicaRelease(EntityId const& id);
   // Drops sa's registration, whatever id it is under.
   void reactorLeave(StreamAdapter const* sa);
   // Drops sa's place in the flow-out queue (its flow-out ends with it).
