@@ -475,8 +475,11 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
       case AttributeOp::set:
         if (index) throwBadIndexAttrException(Traits::collectionName());
         return Traits::insert(x, value.ptr(), isConst());
-      case AttributeOp::del:
-        return heldElementGenericIf(Traits::del(x, keyOf<Traits>(index.ptr())), isConst());
+      case AttributeOp::del: {
+        // Read first: a reactor told of the delete may drop this interface.
+        bool const c = isConst();
+        return heldElementGenericIf(Traits::del(x, keyOf<Traits>(index.ptr())), c);
+      }
       default:
         throwOpNotSupportedException(Traits::collectionName(), op.opId(), false);
     }

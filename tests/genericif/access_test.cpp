@@ -78,6 +78,7 @@ std::string errorOf(F const& f) {
   try {
     f();
   } catch (Zok::OpNotSupportedException const& e) {
+    EXPECT_FALSE(e.flag()) << e.what();
     return "unsupported:" + e.text().str() + ":" + std::to_string(e.opId());
   } catch (Zok::ConstException const& e) {
     return "const:" + e.text().str();
@@ -183,6 +184,60 @@ TEST_F(Access, ScalarAttributesAreReadAndWrittenByIdAndName) {
   EXPECT_EQ(9u, status->phyOui().value());
 }
 
+// Every own scalar attribute by name, id and the type object of the generic
+// value that a read gives: the text alone would not tell a `lane` read as an
+// int from one read as an unsigned 8-bit value.
+TEST_F(Access, EveryOwnScalarReadsAsItsValueType) {
+  Zok::ZokType* const u8 = Zok::Builtin<unsigned char>::_fwkType();
+  Zok::ZokType* const i32 = Zok::Builtin<int>::_fwkType();
+  Zok::ZokType* const b = Zok::Builtin<bool>::_fwkType();
+  struct Case {
+    Zok::GenericIf* gi;
+    Zok::AttributeId id;
+    char const* name;
+    Zok::ZokType* type;
+  } const cases[] = {
+      {gConfig.ptr(), 386, "managedPhy", _fwkType_AradManagedPhy()},
+      {gConfig.ptr(), 387, "txAlwaysEnabledAt10g", b},
+      {gLane.ptr(), 258, "lane", u8},
+      {gLane.ptr(), 259, "txPreCursor", i32},
+      {gLane.ptr(), 260, "txMain", i32},
+      {gLane.ptr(), 261, "txPostCursor", i32},
+      {gLane.ptr(), 262, "vgaBiasReduced", Zok::Builtin<Zok::String8>::_fwkType()},
+      {gLane.ptr(), 263, "postcMetric", i32},
+      {gLane.ptr(), 264, "pfCtrl", i32},
+      {gLane.ptr(), 265, "vgaSum", i32},
+      {gLane.ptr(), 266, "dfe1Bin", i32},
+      {gLane.ptr(), 267, "dfe2Bin", i32},
+      {gLane.ptr(), 268, "dfe3Bin", i32},
+      {gLane.ptr(), 269, "dfe4Bin", i32},
+      {gLane.ptr(), 270, "dfe5Bin", i32},
+      {gLane.ptr(), 271, "integReg", i32},
+      {gLane.ptr(), 272, "integRegXfer", i32},
+      {gLane.ptr(), 273, "clk90Offset", i32},
+      {gLane.ptr(), 274, "slicerTarget", i32},
+      {gLane.ptr(), 275, "offsetPe", i32},
+      {gLane.ptr(), 276, "offsetZe", i32},
+      {gLane.ptr(), 277, "offsetMe", i32},
+      {gLane.ptr(), 278, "offsetPo", i32},
+      {gLane.ptr(), 279, "offsetZo", i32},
+      {gLane.ptr(), 280, "offsetMo", i32},
+      {gLane.ptr(), 281, "analogPLLlock", b},
+      {gLane.ptr(), 282, "analogPLLraw", Zok::Builtin<unsigned short>::_fwkType()},
+      {gStatus.ptr(), 386, "pllRange", i32},
+      {gStatus.ptr(), 388, "lane", u8},
+      {gStatus.ptr(), 389, "aradPhyDetailsValid", b},
+      {gStatus.ptr(), 390, "debugStateSnapshotTimestamp", Zok::Builtin<double>::_fwkType()},
+      {gStatus.ptr(), 391, "autonegEnabled", b},
+  };
+  for (Case const& k : cases) {
+    EXPECT_EQ(k.id, k.gi->attributeId(k.name)) << k.name;
+    G const v = k.gi->attributeOp(Op(0, k.id), nullptr, nullptr);
+    ASSERT_TRUE(v) << k.name;
+    EXPECT_EQ(k.type, v->genericIfType()) << k.name;
+  }
+}
+
 TEST_F(Access, ScalarErrors) {
   G c = genericIf(status, true);
   struct Case {
@@ -286,6 +341,34 @@ TEST_F(Access, InsertsCheckEverythingBeforeTheCollectionIsTouched) {
   // An existing lane is returned as it is.
   EXPECT_EQ(static_cast<void*>(lane.ptr()), gStatus->attributeOp(Op(128, 387), nullptr, list({value<unsigned char>(3)}))
                                                 ->ptrForType(type(AradPhyLaneStatus::_fwkType())));
+}
+
+// The optional references of an insert, given, reach the new element.
+TEST_F(Access, AnInsertsReferencesReachTheNewElement) {
+  Zok::Ptr<MdioUbex::UbexDesc> const desc = MdioUbex::UbexDesc::UbexDescIs("u");
+  Zok::Ptr<Interface::EthPhyIntfStatus> const intf = Interface::EthPhyIntfStatus::EthPhyIntfStatusIs("intf");
+  auto entity = [](Zok::PtrInterface* e) { return Zok::ZokType::genericIf(e, false); };
+  Hardware::Phy::MdioClause const c22 = Hardware::Phy::mdioClause22;
+  G const clause = Hardware::Phy::_fwkType_MdioClause()->genericIf(static_cast<void const*>(&c22), false);
+
+  G const c = gConfigs->attributeOp(
+      Op(128, 258), nullptr,
+      list({nameValue("et2"), entity(desc.ptr()), value(Zok::String8("api2")), value(Zok::String8("v2"))}));
+  Zok::Ptr<AradPhyConfig> const madeConfig = configs->phyConfig("et2");
+  ASSERT_TRUE(madeConfig);
+  EXPECT_EQ(static_cast<void*>(madeConfig.ptr()), c->ptrForType(type(AradPhyConfig::_fwkType())));
+  EXPECT_EQ(desc, madeConfig->ubexDesc());
+  EXPECT_EQ(Zok::String8("api2"), madeConfig->api());
+  EXPECT_EQ(Zok::String8("v2"), madeConfig->minBlobVersion());
+
+  G const st = gStatuses->attributeOp(Op(128, 258), nullptr,
+                                      list({nameValue("et2"), clause, gConfig, entity(intf.ptr())}));
+  Zok::Ptr<AradPhyStatus> const madeStatus = statuses->phyStatus("et2");
+  ASSERT_TRUE(madeStatus);
+  EXPECT_EQ(static_cast<void*>(madeStatus.ptr()), st->ptrForType(type(AradPhyStatus::_fwkType())));
+  EXPECT_EQ(Hardware::Phy::mdioClause22, madeStatus->mdioClause());
+  EXPECT_EQ(static_cast<Hardware::Phy::PhyConfig*>(config.ptr()), madeStatus->phyConfig().ptr());
+  EXPECT_EQ(intf, madeStatus->ethIntfStatus());
 }
 
 TEST_F(Access, PointerDirectoriesTakeAnEntitysInterface) {

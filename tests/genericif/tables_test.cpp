@@ -140,6 +140,55 @@ TEST_F(Tables, CollectionOperationsOfEachCollection) {
   }
 }
 
+// A const interface refuses to insert into or delete from a collection and
+// changes nothing; what it reads (element, count, version, membership, and
+// an iterator's element and key) is const.
+TEST_F(Tables, AConstInterfaceRefusesInsertAndDeleteAndReadsConst) {
+  Scene s;
+  s.status->laneStatusIs(4);
+  s.configs->phyConfigIs("et1", Zok::Ptr<MdioUbex::UbexDesc>(), "a", "b");
+  s.statuses->phyStatusIs("et1", Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                          Zok::Ptr<Interface::EthPhyIntfStatus>());
+  s.configRefs->phyConfigIs(s.config);
+  s.statusRefs->phyStatusIs(s.status);
+  auto constIf = [](auto const& x) { return testing_support::genericIf(x, true); };
+  Collection const cases[] = {
+      {"laneStatus", constIf(s.status), 387, value<unsigned char>(4), list({value<unsigned char>(5)}), true},
+      {"phyConfig", constIf(s.configs), 258, nameValue("et1"),
+       list({nameValue("et2"), nullptr, value(Zok::String8("a")), value(Zok::String8("b"))}), true},
+      {"phyStatus", constIf(s.statuses), 258, nameValue("et1"), list({nameValue("et2"), nullptr}), true},
+      {"phyConfig refs", constIf(s.configRefs), 258, nameValue("c1"), s.gi(s.config), false},
+      {"phyStatus refs", constIf(s.statusRefs), 258, nameValue("s1"), s.gi(s.status), false},
+  };
+  for (Collection const& c : cases) {
+    SCOPED_TRACE(c.label);
+    unsigned const v0 = held<unsigned>(c.gi->attributeOp(Op(2, c.id), nullptr, nullptr));
+    for (Zok::Ptr<Zok::GenericIf const> index : {Zok::Ptr<Zok::GenericIf const>(), Zok::Ptr<Zok::GenericIf const>(c.key)}) {
+      for (int op : {128, 129}) {
+        try {
+          c.gi->attributeOp(Op(op, c.id), index, op == 128 ? c.insertValue : nullptr);
+          ADD_FAILURE() << op;
+        } catch (Zok::ConstException const& e) {
+          EXPECT_EQ(Zok::String8("attempting to modify a const instance"), e.text());
+        }
+      }
+    }
+    EXPECT_EQ(v0, held<unsigned>(c.gi->attributeOp(Op(2, c.id), nullptr, nullptr)));
+    EXPECT_EQ(1u, held<unsigned>(c.gi->attributeOp(Op(1, c.id), nullptr, nullptr)));
+    for (int op : {0, 1, 2, 3}) {
+      G const r = c.gi->attributeOp(Op(op, c.id), op == 0 || op == 3 ? c.key : nullptr, nullptr);
+      ASSERT_TRUE(r) << op;
+      EXPECT_TRUE(r->isConst()) << op;
+    }
+    for (Zok::GenericIf::AttributeIteratorConst const& it :
+         {c.gi->attributeIteratorConst(c.id), c.gi->attributeIteratorKeyConst(c.id, c.key)}) {
+      ASSERT_TRUE(it.nonNull());
+      EXPECT_TRUE(it.obj()->isConst());
+      EXPECT_TRUE(it.key()->isConst());
+    }
+  }
+}
+
 // Interfaces that hold their entity, one of each of the seven types: an
 // element deleted through its collection, or a directory made from generic
 // arguments. Nothing but the interface holds the entity. `made` is filled by
