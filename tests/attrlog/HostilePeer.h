@@ -40,6 +40,16 @@ class HostilePeer {
   void laneInsert(std::uint64_t status, unsigned char lane, std::uint64_t id) {
     insert(status, 387, id, [&] { out_ << lane; });
   }
+  // The delete of a directory's element by name.
+  void remove(std::uint64_t dir, std::string const& name) {
+    out_->nextHeaderIs(Zok::NboAttrLog::MsgHeader(Zok::EntityId(dir), -258, true, 0, 0, false));
+    out_ << Zok::Connection::Out::TransactToken(1) << Zok::String8(name) << Zok::Connection::Out::TransactToken(3);
+  }
+  // A pointer directory's reference to the entity known under `target`.
+  void reference(std::uint64_t dir, std::uint64_t target) {
+    out_->nextHeaderIs(Zok::NboAttrLog::MsgHeader(Zok::EntityId(dir), 258, true, 0, 0, false));
+    out_ << Zok::Connection::Out::TransactToken(1) << target << Zok::Connection::Out::TransactToken(3);
+  }
   // One piece of a string of `total` bytes, at `offset`.
   void piece(std::uint64_t entity, Zok::AttributeId attr, std::uint32_t total, std::uint32_t offset,
              std::string const& bytes) {
@@ -108,9 +118,7 @@ class HostilePeer {
     out_ << Zok::String8(name) << std::uint64_t(0) << Zok::String8("api") << Zok::String8("v1");
   }
   // name, mdioClause 22, phyConfig and ethIntfStatus (none).
-  void statusArgs(std::string const& name) {
-    out_ << Zok::String8(name) << 1 << std::uint64_t(0) << std::uint64_t(0);
-  }
+  void statusArgs(std::string const& name) { out_ << Zok::String8(name) << 1 << std::uint64_t(0) << std::uint64_t(0); }
 
   Demuxer* victim_;
   Zok::Ptr<Out> out_;

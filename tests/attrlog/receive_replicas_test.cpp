@@ -4,6 +4,7 @@
 // elements with it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct ReplicaCycle {
   bool weak;
   bool statuses;  // a status directory whose status has a lane; else configurations
 };
+
+void PrintTo(ReplicaCycle const& k, std::ostream* os) { *os << k.what; }
 
 void sendCycle(HostilePeer& peer, ReplicaCycle const& k, std::uint64_t dir, std::uint64_t ids) {
   if (k.statuses) {
