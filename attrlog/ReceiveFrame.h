@@ -194,6 +194,10 @@ struct IntfIdRead {
   static Dovex::IntfId read(ReceiveCall& c) { return Dovex::IntfId(&c.src, Zok::StreamBogon()); }
 };
 
+// Refuses a message that would make one more object for a peer that made
+// as many live ones as its connection's cap allows.
+void peerObjectAdmit(ReceiveCall& c);
+
 // Counts one unknown enum number in the adapter's demultiplexer.
 void unknownEnumCount(ReceiveCall& c);
 

@@ -125,7 +125,9 @@ void VFPtrInterface::operator delete(void* p, std::size_t size) {
 
 long VFPtrInterface::liveObjects() { return __atomic_load_n(&liveCount, __ATOMIC_RELAXED); }
 
-PtrInterface::~PtrInterface() {}
+PtrInterface::~PtrInterface() {
+  if (flags_ & peerMadeFlag) NboAttrLog::zokPeerMadeGone(this);
+}
 
 void PtrInterface::lastReferenceGone() const {
   if (flags_ & destroyingFlag) return;
