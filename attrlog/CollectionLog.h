@@ -75,11 +75,11 @@ void elementAdapterDropped(OwnedCollection<Key>& owned, Key const& key) {
 // keys are taken first, since a drop may reach into the owner.
 template <class C, class SA>
 void absentElementAdaptersDropped(SA& sa, OwnedCollection<typename C::Key>& owned) {
-  typename C::Owner const& owner = *sa.zokRawNotifier();
+  typename C::Owner const* owner = sa.zokRawNotifier();
   std::set<typename C::Key> deleted;
   deleted.swap(owned.deleted);
   for (typename C::Key const& key : deleted) {
-    if (!C::element(owner, key)) elementAdapterDropped(owned, key);
+    if (!owner || !C::element(*owner, key)) elementAdapterDropped(owned, key);
   }
 }
 
@@ -214,6 +214,7 @@ Zok::Ptr<Zok::StreamAdapter> bindReceivedElement(SA& sa, Zok::Ptr<E> const& elem
 template <class C, class SA>
 void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Element> const& element,
                       OwnedCollection<typename C::Key>& resend) {
+  if (!sa.zokRawNotifier()) return;
   if (!element && resend.adapters.count(key)) resend.deleted.insert(key);
   if (collectionSkipped(sa, C::id)) return;
   bool const wasActive = sa.isActive();
@@ -303,6 +304,7 @@ bool targetPending(SA const& sa, Zok::Ptr<E> const& target) {
 // with a later resend.
 template <class C, class SA>
 void sendReference(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Element> const& element) {
+  if (!sa.zokRawNotifier()) return;
   if (collectionSkipped(sa, C::id)) return;
   Zok::ClearIsActiveAnchor clearActive(&sa);
   Zok::Ptr<Zok::NboAttrLog::Out> const out = collectionOutput(sa, false, C::handle);
@@ -353,10 +355,12 @@ class ResendingAnchor {
 // there is no output), false when skipped or paused with its resume key in
 // the bookmark. A resend whose collection changed since it paused starts
 // again from the first element: keys past the bookmark may have moved ahead
-// of it, and one the peer misses between the markers would be swept.
+// of it, and one the peer misses between the markers would be swept. An
+// adapter whose entity is gone has nothing to resend.
 template <class C, class SA, class Send, class Ended>
 bool resendCollection(SA& sa, CollectionResend& resend, Send const& send, Ended const& ended) {
   typedef typename C::Key Key;
+  if (!sa.zokRawNotifier()) return true;
   if (collectionSkipped(sa, C::id)) return false;
   Zok::Ptr<Zok::NboAttrLog::Out> const out = collectionOutput(sa, false, C::handle);
   if (!out) return true;
@@ -424,10 +428,10 @@ bool resendOwnedCollection(SA& sa, OwnedCollection<typename C::Key>& owned, Send
 // directory's entries themselves); the end marker deletes what is still
 // marked and what has no adapter here. The keys are collected first, and
 // each deletion runs with the adapter held active, so that it is not echoed
-// to the peer.
+// to the peer. An adapter whose entity is gone has nothing to sweep.
 template <class C, class SA, class Marked, class Del>
 void sweepCollection(SA& sa, Zok::StreamAdapter::AttrTransactionType type, Marked const& marked, Del const& del) {
-  if (type == Zok::StreamAdapter::attrTransactionAbort_) return;
+  if (type == Zok::StreamAdapter::attrTransactionAbort_ || !sa.zokRawNotifier()) return;
   typename C::Owner& owner = *sa.zokRawNotifier();
   for (;;) {
     unsigned const v = C::version(owner);

@@ -186,7 +186,9 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
         [](FlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIsIsNondestructingDirtyIs(on); });                      \
   }                                                                                                                \
   void Dir::ZokNboAttrLogSa::on##Elt(Zok::Name name) {                                                         \
-    Zok::Ptr<Arad##Elt> e = zokRawNotifier()->elt(name);                                                   \
+    Dir* d = zokRawNotifier();                                                                                     \
+    if (!d) return;                                                                                                \
+    Zok::Ptr<Arad##Elt> e = d->elt(name);                                                                          \
     zokHandle##Elt##SerializeSing(name, e);                                                                    \
   }                                                                                                                \
   bool Dir::ZokNboAttrLogSa::zokHandle##Elt##SerializeColl() {                                                 \
@@ -196,6 +198,8 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
   }                                                                                                                \
   void Dir::ZokNboAttrLogSa::handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, \
                                                    unsigned n) {                                                   \
+    /* A reactor that hears of a swept element may drop the last pointer to the directory. */                      \
+    Zok::Ptr<Dir> const held(zokRawNotifier());                                                                    \
     detail::transactionFlowIn(*this, aid, type);                                                                   \
     if (aid == detail::directoryCollectionId) CORVANE_DIRECTORY_SWEEP_##Kind(detail::Dir##Collection);          \
     Zok::Entity::ZokNboAttrLogSa::handleAttrTransaction(aid, type, n);                                             \
@@ -254,9 +258,10 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
   }                                                                                                                \
   void Dir::ZokNboAttrLogSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {                            \
     StateAdapterFrame::doRemountSelf(out);                                                                         \
-    Dir const& d = *zokRawNotifier();                                                                              \
-    for (Zok::Name const& name : detail::collectionKeys<detail::Dir##Collection>(d))                               \
-      elt##NboAttrLogAdapterDel(d.elt(name));                                                              \
+    if (Dir const* d = zokRawNotifier()) {                                                                         \
+      for (Zok::Name const& name : detail::collectionKeys<detail::Dir##Collection>(*d))                            \
+        elt##NboAttrLogAdapterDel(d->elt(name));                                                                   \
+    }                                                                                                              \
     detail::elementAdaptersDropped(zokResend_);                                                                    \
   }
 

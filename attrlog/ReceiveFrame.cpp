@@ -102,6 +102,23 @@ Zok::EntityId ReceiveCall::childEntityIdPeek() const {
   return eid;
 }
 
+void ReceiveCall::childEntityIdCheck(Zok::EntityId const& eid, Zok::Entity const* existing) const {
+  // The null id and the creation records' id name no entity.
+  if (eid.isNull() || eid == Zok::EntityId(1)) {
+    refuseMessage(sa, id, Zok::format("a child under entity id %llu, which names no entity",
+                                      static_cast<unsigned long long>(eid.value())));
+  }
+  // A peer never takes over what this end registered for another entity.
+  Zok::NboAttrLog::Demuxer* d = demux();
+  Zok::StreamAdapter const* registered = d ? d->rawReactor(eid) : nullptr;
+  if (registered && (!existing || registered->zokNotifierEntity() != existing)) {
+    Zok::throwInternalException(Zok::format("attribute-log message of attribute %d for ", static_cast<int>(id)) +
+                                entityName(sa) +
+                                Zok::format(": a child under entity id %llu, which a local adapter is registered under",
+                                            static_cast<unsigned long long>(eid.value())));
+  }
+}
+
 void ReceiveCall::restSkip() {
   unsigned const read = consumed();
   if (read < size) src.nextBytes(size - read);
@@ -129,9 +146,13 @@ void syncModeReceive(ReceiveCall& c) {
     }
   }
   c.channelModeIs(3);
-  // Under a framework directory a mount ends the adapter's active state.
-  if (mode == Zok::StreamAdapter::syncModeMount_ && entity && dynamic_cast<Zok::Dir*>(entity->parent())) {
+  // Under a framework directory a mount ends the adapter's active state and
+  // tells the entity's own entry there.
+  if (mode != Zok::StreamAdapter::syncModeMount_ || !entity) return;
+  if (Zok::Ptr<Zok::Dir> const dir{dynamic_cast<Zok::Dir*>(entity->parent())}) {
     c.sa.isActiveIs(false);
+    Zok::Ptr<Zok::Dir::Entry> const entry = dir->entry(entity->name());
+    if (entry && entry->ptr() == entity) entry->valueIs(3);
   }
 }
 

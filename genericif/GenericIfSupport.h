@@ -331,8 +331,12 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
     if (adapter_) adapter_->hasNotificationActiveIs(b);
   }
 
-  void notifierIs(Zok::Ptr<Zok::PtrInterface const> const& n) override {
+  // A notifier of another type counts as none, as for genericIf_: the
+  // interface then watches no entity and holds no count.
+  void notifierIs(Zok::Ptr<Zok::PtrInterface const> const& p) override {
     forgetDeadEntity();
+    Zok::Ptr<Zok::PtrInterface const> const none;
+    Zok::Ptr<Zok::PtrInterface const> const& n = !p || dynamic_cast<X const*>(p.ptr()) ? p : none;
     if (adapter_) adapter_->notifierIs(n);
     Zok::PtrInterface const* old = zokRawNotifier();
     if (isWeakReference() && old) old->referencesInc(1);
@@ -347,8 +351,11 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
     zokMarkedForDeletionIs(marked);
   }
 
+  // The clone holds the entity when this interface does.
   Zok::Ptr<Zok::GenericIf> genericIfClone() override {
-    return GI::GenericIf_Is(Zok::Ptr<X>(zokNotifierEntity()), isConst());
+    Zok::Ptr<GI> const clone = GI::GenericIf_Is(Zok::Ptr<X>(zokNotifierEntity()), isConst());
+    if (!isWeakReference()) clone->zokKeepEntityAlive();
+    return clone;
   }
   Zok::Ptr<Zok::GenericIf const> genericIfClone() const {
     return const_cast<EntityGenericIf*>(this)->genericIfClone();
@@ -403,16 +410,17 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
   void collectionChange() { onAttribute(Traits::collectionId); }
 
   // The keyed change of the collection: the key is kept in the adapter and
-  // the framework counts deferred changes there. The count saturates at 255,
-  // "many", so that no number of changes wraps it back to one or none.
+  // the framework counts deferred changes in the adapter's counter. The count
+  // saturates at 255, "many", so that no number of changes wraps it back to
+  // one or none.
   template <class Key>
   void collectionChange(Key const& key) {
     typename GI::GenericIf_Adapter_* a = zokNotifieeForReactor();
     Traits::keyIs(*a, key);
-    unsigned char const before = Traits::changes(*a);
-    unsigned char n = before;
-    bool const taken = zokOnAttribute(Traits::collectionId, &n);
-    Traits::changesIs(*a, n < before ? 255 : n);
+    unsigned char* const counter = a->zokChangeCounter();
+    unsigned char const before = *counter;
+    bool const taken = zokOnAttribute(Traits::collectionId, counter);
+    if (*counter < before) *counter = 255;
     if (taken) return;
     actsm();
     Key copy = key;
@@ -467,8 +475,11 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
       case AttributeOp::set:
         if (index) throwBadIndexAttrException(Traits::collectionName());
         return Traits::insert(x, value.ptr(), isConst());
-      case AttributeOp::del:
-        return heldElementGenericIf(Traits::del(x, keyOf<Traits>(index.ptr())), isConst());
+      case AttributeOp::del: {
+        // Read first: a reactor told of the delete may drop this interface.
+        bool const c = isConst();
+        return heldElementGenericIf(Traits::del(x, keyOf<Traits>(index.ptr())), c);
+      }
       default:
         throwOpNotSupportedException(Traits::collectionName(), op.opId(), false);
     }
@@ -640,7 +651,13 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
   bool ours(AttributeIteratorConst const& it) const {
     return Traits::collectionId != 0 && it.attributeId() == Traits::collectionId;
   }
-  static Iterator* iteratorOf(AttributeIteratorConst const& it) { return static_cast<Iterator*>(it.iter()); }
+  // The wrapped iterator of an attribute iterator under the collection's id,
+  // which only an interface of this type can have made; another's is refused.
+  Iterator* iteratorOf(AttributeIteratorConst const& it) const {
+    Zok::GenericIf const* const maker = it.genericIf();
+    if (maker != this && !dynamic_cast<GI const*>(maker)) throwTypeException(Traits::typeName());
+    return static_cast<Iterator*>(it.iter());
+  }
   // The base type's interface, for ids this type does not handle.
   Zok::Ptr<Zok::GenericIf> liveBase() const {
     liveEntity();
