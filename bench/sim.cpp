@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
   std::printf("%-48s %12.0f steps/s  %6.1f s  %zu quiescences, %lu messages\n", "A, B and C connected, checked",
               connected.stats.steps / connected.seconds, connected.seconds, connected.stats.quiescences,
               connected.stats.messages);
-  std::printf("%-48s %12.0f steps/s  %6.1f s\n", "baseline: the source changes alone", plain.stats.steps / plain.seconds,
-              plain.seconds);
+  std::printf("%-48s %12.0f steps/s  %6.1f s\n", "baseline: the source changes alone",
+              plain.stats.steps / plain.seconds, plain.seconds);
   if (connected.failure.failed) {
     std::printf("FAILED after step %zu: %s\n", connected.failure.step, connected.failure.what.c_str());
     return 1;

@@ -78,16 +78,17 @@ Ptr<Out const> constOut(Ptr<Out> const& out) { return Ptr<Out const>(out); }
 // The framework's documented errors.
 bool isZok(std::exception const& e) { return dynamic_cast<Zok::Exception const*>(&e) != nullptr; }
 
-std::string exceptionText(std::exception const& e) {
-  return std::string(typeid(e).name()) + ": " + e.what();
-}
+std::string exceptionText(std::exception const& e) { return std::string(typeid(e).name()) + ": " + e.what(); }
 
 // ---------------------------------------------------------------------------
 // The peer's reactors that delete a "doom" status when they hear of its
-// first lane.
-
+// first lane or debug state. The peer's delete stays local (its directory's
+// adapter does not serialize meanwhile): A's application deletes the same
+// status after the peer's dispatch, so that no delete of the peer races a
+// resend of A's.
 class DoomLane : public AradPhyStatus::Notifiee {
  public:
+  DoomLane(Ptr<Out> const& out, std::vector<std::string>* doomed) : out_(out), doomed_(doomed) {}
   void onLaneStatus(unsigned char) override { doom(); }
   void onAnegDebugState() override { doom(); }
   void onTenGBaseTDebugState() override { doom(); }
@@ -98,24 +99,33 @@ class DoomLane : public AradPhyStatus::Notifiee {
     fired_ = true;
     AradPhyStatus* status = zokRawNotifier();
     if (!status) return;
-    if (auto* dir = dynamic_cast<AradPhyStatusDir*>(status->parent())) {
-      Ptr<AradPhyStatusDir> keep(dir);
-      keep->phyStatusDel(status->name());
-    }
+    auto* dir = dynamic_cast<AradPhyStatusDir*>(status->parent());
+    if (!dir) return;
+    Ptr<AradPhyStatusDir> keep(dir);
+    doomed_->push_back(str(status->name()));
+    auto found = keep->zokNboAttrLogSa(constOut(out_));
+    Ptr<StreamAdapter> sa(found);
+    bool const was = sa && sa->isNonSerializing();
+    if (sa) sa->isNonSerializingIs(true);
+    keep->phyStatusDel(status->name());
+    if (sa) sa->isNonSerializingIs(was);
   }
 
+  Ptr<Out> out_;
+  std::vector<std::string>* doomed_;
   bool fired_ = false;
 };
 
 class DoomWatch : public AradPhyStatusDir::Notifiee {
  public:
+  DoomWatch(Ptr<Out> const& out, std::vector<std::string>* doomed) : out_(out), doomed_(doomed) {}
   void onPhyStatus(Name name) override {
     std::string const n = str(name);
     if (n.compare(0, 4, "doom") != 0 || !seen_.insert(n).second) return;
     AradPhyStatusDir* dir = zokRawNotifier();
     Ptr<AradPhyStatus> status = dir ? dir->phyStatus(name) : Ptr<AradPhyStatus>();
     if (!status) return;
-    Ptr<DoomLane> lane = make<DoomLane>();
+    Ptr<DoomLane> lane = make<DoomLane>(out_, doomed_);
     lane->isWeakReferenceIs(true);
     lane->notifierIs(Ptr<Zok::PtrInterface const>(status));
     lane->isRegisteredNotifieeIs(true);
@@ -126,6 +136,8 @@ class DoomWatch : public AradPhyStatusDir::Notifiee {
   }
 
  private:
+  Ptr<Out> out_;
+  std::vector<std::string>* doomed_;
   std::set<std::string> seen_;
   std::vector<Ptr<DoomLane>> lanes_;
 };
@@ -288,6 +300,7 @@ class World {
   unsigned dispatch(Demuxer& d, std::uint32_t most, bool peerSide);
   bool refusedReference(Demuxer& d, std::exception const& e);
   void owedFromPeer();
+  void doomAtA();
   // Drops a link that a reactor hung up.
   void reapHungUp();
   void noteChange(Entity const* e);
@@ -368,6 +381,8 @@ class World {
   // Adapters changed while they could not serialize: resent in full when
   // they can again. Only compared, never followed.
   std::set<StreamAdapter const*> owed_;
+  // Statuses a peer's reactor deleted, to be deleted at A as well.
+  std::vector<std::string> doomed_;
 };
 
 World::~World() {}
@@ -451,7 +466,8 @@ void World::reapHungUp() {
 // Set-up and the framework's actions.
 
 Ptr<Entity> twinOfOutside(Entity const* e) {
-  if (dynamic_cast<AradPhyConfig const*>(e)) return Ptr<Entity>(AradPhyConfig::AradPhyConfigIs(e->name(), nullptr, "api", "v0"));
+  if (dynamic_cast<AradPhyConfig const*>(e))
+    return Ptr<Entity>(AradPhyConfig::AradPhyConfigIs(e->name(), nullptr, "api", "v0"));
   if (dynamic_cast<AradPhyStatus const*>(e))
     return Ptr<Entity>(AradPhyStatus::AradPhyStatusIs(e->name(), Hardware::Phy::mdioClauseNone, nullptr, nullptr));
   if (dynamic_cast<Fru::Gpo const*>(e)) return Ptr<Entity>(Fru::Gpo::GpoIs(e->name()));
@@ -480,7 +496,8 @@ void World::setUp() {
     outside_.push_back(Ptr<Entity>(Hardware::Led::LedConfig::LedConfigIs(Name(String8("led" + n)))));
     outside_.push_back(Ptr<Entity>(MdioUbex::UbexDesc::UbexDescIs(Name(String8("ubex" + n)))));
     outside_.push_back(Ptr<Entity>(Interface::EthPhyIntfStatus::EthPhyIntfStatusIs(Name(String8("eth" + n)))));
-    outside_.push_back(Ptr<Entity>(AradPhyConfig::AradPhyConfigIs(Name(String8("farConfig" + n)), nullptr, "api", "v0")));
+    outside_.push_back(
+        Ptr<Entity>(AradPhyConfig::AradPhyConfigIs(Name(String8("farConfig" + n)), nullptr, "api", "v0")));
     outside_.push_back(Ptr<Entity>(
         AradPhyStatus::AradPhyStatusIs(Name(String8("farStatus" + n)), Hardware::Phy::mdioClause45, nullptr, nullptr)));
   }
@@ -658,7 +675,8 @@ void World::drop(std::unique_ptr<Link>& l) {
 bool World::refusedReference(Demuxer& d, std::exception const& e) {
   if (!dynamic_cast<Zok::RangeException const*>(&e) || d.lastDispatched().attrId != 258) return false;
   StreamAdapter* sa = d.rawReactor(d.lastDispatched().entityId);
-  if (!dynamic_cast<AradPhyConfigPtrDir::ZokNboAttrLogSa*>(sa) && !dynamic_cast<AradPhyStatusPtrDir::ZokNboAttrLogSa*>(sa))
+  if (!dynamic_cast<AradPhyConfigPtrDir::ZokNboAttrLogSa*>(sa) &&
+      !dynamic_cast<AradPhyStatusPtrDir::ZokNboAttrLogSa*>(sa))
     return false;
   for (Link* l : links())
     if (l->p.ptr() == &d) l->refsOwed = true;
@@ -690,6 +708,7 @@ unsigned World::dispatch(Demuxer& d, std::uint32_t most, bool peerSide) {
     if (owner && owner->hungUp) return n;
     if (stats_) stats_->messages += n;
     if (!peerSide && n != 0) owedFromPeer();
+    if (peerSide) doomAtA();
     return n;
   }
   Ptr<Demuxer> keep(&d);
@@ -711,12 +730,25 @@ unsigned World::dispatch(Demuxer& d, std::uint32_t most, bool peerSide) {
       StreamAdapter* sa = d.rawReactor(m.entityId);
       Entity* e = sa ? sa->zokNotifierEntity() : nullptr;
       did(str(d.name()) + " got " + std::to_string(m.attrId) + " of " + std::to_string(m.entityId.value()) + " (" +
-          (e ? str(e->fullName()) : m.routed ? std::string("?") : std::string("unrouted")) + "), " +
-          std::to_string(m.size) + " bytes");
+          (e          ? str(e->fullName())
+           : m.routed ? std::string("?")
+                      : std::string("unrouted")) +
+          "), " + std::to_string(m.size) + " bytes");
     }
   }
   if (!peerSide && n != 0) owedFromPeer();
+  if (peerSide) doomAtA();
   return n;
+}
+
+void World::doomAtA() {
+  std::vector<std::string> names;
+  names.swap(doomed_);
+  for (std::string const& n : names) {
+    did("A deletes " + n + " as the peer did");
+    stDir_->phyStatusDel(Name(String8(n)));
+    noteChange(stDir_.ptr());
+  }
 }
 
 // Changes applied at A from a peer reach A's other outputs as well: an
@@ -844,8 +876,8 @@ void World::drain(bool adaptersAsTheyAre) {
   for (Link* l : links())
     m << " " << l->name << ": " << l->a->scheduledFlowOuts() << " flow-outs, " << l->a->out()->messagesWritten()
       << " messages written;";
-  fail(std::string("the connections never come to rest") + (adaptersAsTheyAre ? " while adapters cannot serialize" : "") +
-       ":" + m.str());
+  fail(std::string("the connections never come to rest") +
+       (adaptersAsTheyAre ? " while adapters cannot serialize" : "") + ":" + m.str());
 }
 
 // Every adapter of A serializes again; one that was changed meanwhile
@@ -895,7 +927,16 @@ void World::quiesce() {
     l->a->out()->entityIdsLeftIs(~std::uint64_t(0));
     l->a->out()->capacityIs(Out::defaultCapacity);
     l->a->out()->messageBudgetIs(-1);
-    if (!l->up) resync(*l, false);
+  }
+  // A resynchronisation drains, and a peer may hang up meanwhile.
+  for (bool again = true; again;) {
+    again = false;
+    for (Link* l : links()) {
+      if (l->up) continue;
+      resync(*l, false);
+      again = true;
+      break;
+    }
   }
   drain(true);
   checkHeld(false);
@@ -921,7 +962,7 @@ void World::watchDoom() {
   l.doom = nullptr;
   l.doomDir = dir;
   if (!dir) return;
-  l.doom = make<DoomWatch>();
+  l.doom = make<DoomWatch>(l.p->out(), &doomed_);
   l.doom->isWeakReferenceIs(true);
   l.doom->notifierIs(Ptr<Zok::PtrInterface const>(dir));
   l.doom->isRegisteredNotifieeIs(true);
@@ -965,7 +1006,8 @@ class Diff {
     ++count_;
   }
   std::string result() const {
-    return first_.empty() ? std::string() : first_ + (count_ > 1 ? " (and " + std::to_string(count_ - 1) + " more)" : "");
+    return first_.empty() ? std::string()
+                          : first_ + (count_ > 1 ? " (and " + std::to_string(count_ - 1) + " more)" : "");
   }
 
   template <class T>
@@ -1007,8 +1049,10 @@ void diffConfig(Diff& d, std::string const& p, AradPhyConfig const& s, AradPhyCo
 #define SIM_X(id, name, Cap, kind, Type) d.same(p + "." #name, s.name(), r.name(), SIM_KIND_##kind());
   SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIM_X)
 #undef SIM_X
-  std::string const so = s.overrideEthIntfConfig() ? std::to_string(s.overrideEthIntfConfig()->intfId().value()) : "none";
-  std::string const ro = r.overrideEthIntfConfig() ? std::to_string(r.overrideEthIntfConfig()->intfId().value()) : "none";
+  std::string const so =
+      s.overrideEthIntfConfig() ? std::to_string(s.overrideEthIntfConfig()->intfId().value()) : "none";
+  std::string const ro =
+      r.overrideEthIntfConfig() ? std::to_string(r.overrideEthIntfConfig()->intfId().value()) : "none";
   if (so != ro) d.note(p + ".overrideEthIntfConfig", so + " vs " + ro);
   d.same(p + ".managedPhy", static_cast<int>(s.managedPhy()), static_cast<int>(r.managedPhy()), KU32());
   d.same(p + ".txAlwaysEnabledAt10g", s.txAlwaysEnabledAt10g(), r.txAlwaysEnabledAt10g(), KBoolean());
@@ -1080,21 +1124,30 @@ void World::checkEqual(Link& l) {
     std::string const p = l.name + ":" + str(r->name());
     if (auto* s = dynamic_cast<AradPhyConfigDir*>(r.ptr())) {
       auto* rr = dynamic_cast<AradPhyConfigDir*>(rep.ptr());
-      if (!rr) { d.note(p, "replica of another type"); continue; }
+      if (!rr) {
+        d.note(p, "replica of another type");
+        continue;
+      }
       diffMembers(
           d, p, *s, *rr, [](AradPhyConfigDir const& x) { return x.phyConfigIteratorConst(); },
           [](AradPhyConfigDir const& x, Name const& k) { return x.phyConfig(k); },
           [&d](std::string const& q, AradPhyConfig const& a, AradPhyConfig const& b) { diffConfig(d, q, a, b); });
     } else if (auto* s = dynamic_cast<AradPhyStatusDir*>(r.ptr())) {
       auto* rr = dynamic_cast<AradPhyStatusDir*>(rep.ptr());
-      if (!rr) { d.note(p, "replica of another type"); continue; }
+      if (!rr) {
+        d.note(p, "replica of another type");
+        continue;
+      }
       diffMembers(
           d, p, *s, *rr, [](AradPhyStatusDir const& x) { return x.phyStatusIteratorConst(); },
           [](AradPhyStatusDir const& x, Name const& k) { return x.phyStatus(k); },
           [&d](std::string const& q, AradPhyStatus const& a, AradPhyStatus const& b) { diffStatus(d, q, a, b); });
     } else if (auto* s = dynamic_cast<AradPhyConfigPtrDir*>(r.ptr())) {
       auto* rr = dynamic_cast<AradPhyConfigPtrDir*>(rep.ptr());
-      if (!rr) { d.note(p, "replica of another type"); continue; }
+      if (!rr) {
+        d.note(p, "replica of another type");
+        continue;
+      }
       diffMembers(
           d, p, *s, *rr, [](AradPhyConfigPtrDir const& x) { return x.phyConfigIteratorConst(); },
           [](AradPhyConfigPtrDir const& x, Name const& k) { return x.phyConfig(k); },
@@ -1103,7 +1156,10 @@ void World::checkEqual(Link& l) {
           });
     } else if (auto* s = dynamic_cast<AradPhyStatusPtrDir*>(r.ptr())) {
       auto* rr = dynamic_cast<AradPhyStatusPtrDir*>(rep.ptr());
-      if (!rr) { d.note(p, "replica of another type"); continue; }
+      if (!rr) {
+        d.note(p, "replica of another type");
+        continue;
+      }
       diffMembers(
           d, p, *s, *rr, [](AradPhyStatusPtrDir const& x) { return x.phyStatusIteratorConst(); },
           [](AradPhyStatusPtrDir const& x, Name const& k) { return x.phyStatus(k); },
@@ -1112,7 +1168,10 @@ void World::checkEqual(Link& l) {
           });
     } else if (auto* s = dynamic_cast<AradPhyStatus*>(r.ptr())) {
       auto* rr = dynamic_cast<AradPhyStatus*>(rep.ptr());
-      if (!rr) { d.note(p, "replica of another type"); continue; }
+      if (!rr) {
+        d.note(p, "replica of another type");
+        continue;
+      }
       diffStatus(d, p, *s, *rr);
     }
   }
@@ -1175,7 +1234,8 @@ void World::checkHeld(bool complete) {
         std::string const where = str(d->name()) + " registration " + std::to_string(id.value());
         if (!e) {
           // A weak adapter of a loose status that died at A may stay.
-          bool const deadLoose = sourceEnd && std::find(l->looseIds.begin(), l->looseIds.end(), id) != l->looseIds.end();
+          bool const deadLoose =
+              sourceEnd && std::find(l->looseIds.begin(), l->looseIds.end(), id) != l->looseIds.end();
           if (!deadLoose) fail(where + " has an adapter without entity");
           continue;
         }
@@ -1217,7 +1277,9 @@ String8 World::stringOf(std::uint32_t v, bool lane) const {
   std::size_t length;
   switch (m % 9) {
     case 0: length = 0; break;
-    case 1: case 2: case 3: length = 1 + (m >> 8) % 12; break;
+    case 1:
+    case 2:
+    case 3: length = 1 + (m >> 8) % 12; break;
     case 4: length = o_.pieceBytes - 1 + (m >> 8) % 3; break;
     case 5: length = o_.pieceBytes * 3 / 2; break;
     case 6: length = o_.pieceBytes * 3 + (m >> 8) % 7; break;
@@ -1240,11 +1302,12 @@ void World::setConfig(AradPhyConfig& c, std::uint32_t attr, std::uint32_t v) {
   [](World const& w, AradPhyConfig& e, std::uint32_t x) { e.name##Is(w.value<Type>(SIM_KIND_##kind(), x)); },
       SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIM_X)
 #undef SIM_X
-      [](World const&, AradPhyConfig& e, std::uint32_t x) { e.managedPhyIs(enumOf<Corvane::AradManagedPhy>(x)); },
-      [](World const&, AradPhyConfig& e, std::uint32_t x) { e.txAlwaysEnabledAt10gIs(x & 1); },
-  };
-  sets[attr % sets.size()](*this, c, v);
+          [](World const&, AradPhyConfig& e, std::uint32_t x){e.managedPhyIs(enumOf<Corvane::AradManagedPhy>(x));
 }
+, [](World const&, AradPhyConfig& e, std::uint32_t x) { e.txAlwaysEnabledAt10gIs(x & 1); },
+};  // namespace
+sets[attr % sets.size()](*this, c, v);
+}  // namespace sim
 
 void World::setStatus(AradPhyStatus& s, std::uint32_t attr, std::uint32_t v) {
   typedef void (*Set)(World const&, AradPhyStatus&, std::uint32_t);
@@ -1254,13 +1317,15 @@ void World::setStatus(AradPhyStatus& s, std::uint32_t attr, std::uint32_t v) {
   [](World const& w, AradPhyStatus& e, std::uint32_t x) { e.name##Is(w.value<Type>(SIM_KIND_##kind(), x)); },
       SIBLINGS_PHY_STATUS_ATTRIBUTES(SIM_X)
 #undef SIM_X
-      [](World const&, AradPhyStatus& e, std::uint32_t x) { e.pllRangeIs(static_cast<int>(mix(x))); },
-      [](World const&, AradPhyStatus& e, std::uint32_t x) { e.laneIs(static_cast<unsigned char>(mix(x))); },
-      [](World const&, AradPhyStatus& e, std::uint32_t x) { e.aradPhyDetailsValidIs(x & 1); },
-      [](World const&, AradPhyStatus& e, std::uint32_t x) { e.debugStateSnapshotTimestampIs(secondsOf(x)); },
-      [](World const&, AradPhyStatus& e, std::uint32_t x) { e.autonegEnabledIs(x & 1); },
-  };
-  sets[attr % sets.size()](*this, s, v);
+          [](World const&, AradPhyStatus& e, std::uint32_t x){e.pllRangeIs(static_cast<int>(mix(x)));
+}
+, [](World const&, AradPhyStatus& e, std::uint32_t x) { e.laneIs(static_cast<unsigned char>(mix(x))); },
+    [](World const&, AradPhyStatus& e, std::uint32_t x) { e.aradPhyDetailsValidIs(x & 1); },
+    [](World const&, AradPhyStatus& e, std::uint32_t x) { e.debugStateSnapshotTimestampIs(secondsOf(x)); },
+    [](World const&, AradPhyStatus& e, std::uint32_t x) { e.autonegEnabledIs(x & 1); },
+}
+;
+sets[attr % sets.size()](*this, s, v);
 }
 
 template <class T>
@@ -1342,8 +1407,9 @@ void World::step(Step const& s) {
       did("create status " + str(n));
       static Hardware::Phy::MdioClause const clauses[] = {Hardware::Phy::mdioClause22, Hardware::Phy::mdioClause45,
                                                           Hardware::Phy::mdioClauseNone};
-      Ptr<AradPhyStatus> st = stDir_->phyStatusIs(n, clauses[s.b % 3], Ptr<Hardware::Phy::PhyConfig>(outside<AradPhyConfig>(s.b >> 2)),
-                                                  outside<Interface::EthPhyIntfStatus>(s.c));
+      Ptr<AradPhyStatus> st =
+          stDir_->phyStatusIs(n, clauses[s.b % 3], Ptr<Hardware::Phy::PhyConfig>(outside<AradPhyConfig>(s.b >> 2)),
+                              outside<Interface::EthPhyIntfStatus>(s.c));
       noteChange(stDir_.ptr());
       if (s.op == Op::doomedCreate && st) {
         if (s.c & 1) st->anegDebugStateIs(Name("dbg"));
@@ -1549,8 +1615,8 @@ void World::step(Step const& s) {
       }
       out->faultIs(s.b % 4 == 2 ? Out::Fault::entityIdUnavailable : Out::Fault::attrLogRecord, s.c % 6,
                    1 + (s.c >> 4) % 3, 48);
-      did(link(s.a)->name + (s.b % 4 == 2 ? " entity-id fault" : " record fault") + " after " + std::to_string(s.c % 6) +
-          " steps, " + std::to_string(1 + (s.c >> 4) % 3) + " times");
+      did(link(s.a)->name + (s.b % 4 == 2 ? " entity-id fault" : " record fault") + " after " +
+          std::to_string(s.c % 6) + " steps, " + std::to_string(1 + (s.c >> 4) % 3) + " times");
       return;
     }
     case Op::idsLeft: {
@@ -1624,12 +1690,8 @@ void World::step(Step const& s) {
       drop(c_);
       return;
     }
-    case Op::quiesce:
-      quiesce();
-      return;
-    case Op::resendChurn:
-      churn(*link(s.a), s.b, s.c);
-      return;
+    case Op::quiesce: quiesce(); return;
+    case Op::resendChurn: churn(*link(s.a), s.b, s.c); return;
     case Op::linkRemount: {
       if (!c_) return;
       Link& from = *link(s.a);
@@ -1668,11 +1730,8 @@ void World::step(Step const& s) {
       c_->hangUp->isRegisteredNotifieeIs(true);
       return;
     }
-    case Op::peerTakeover:
-      takeover(*link(s.a), s.b);
-      return;
-    case Op::count:
-      return;
+    case Op::peerTakeover: takeover(*link(s.a), s.b); return;
+    case Op::count: return;
   }
 }
 
@@ -1680,8 +1739,7 @@ void World::step(Step const& s) {
 // every resumption: it must still come to its end marker.
 void World::churn(Link& l, std::uint32_t which, std::uint32_t v) {
   if (!l.up) return;
-  std::vector<Ptr<Entity>> owners{Ptr<Entity>(cfgDir_), Ptr<Entity>(stDir_), Ptr<Entity>(cfgPtr_),
-                                  Ptr<Entity>(stPtr_)};
+  std::vector<Ptr<Entity>> owners{Ptr<Entity>(cfgDir_), Ptr<Entity>(stDir_), Ptr<Entity>(cfgPtr_), Ptr<Entity>(stPtr_)};
   for (auto const& st : statuses()) owners.push_back(Ptr<Entity>(st));
   Ptr<Entity> const owner = pick(owners, which);
   auto found = owner->zokNboAttrLogSa(constOut(l.a->out()));
@@ -1772,7 +1830,8 @@ void World::takeover(Link& l, std::uint32_t which) {
   for (auto const& b : before)
     if (a->rawReactor(EntityId(b.first)) != b.second)
       fail("an insert from " + l.name + " took over A's registration " + std::to_string(b.first));
-  if (stDir_->phyStatus(name)) fail("an insert from " + l.name + " under entity id " + std::to_string(victim) + " made " + str(name));
+  if (stDir_->phyStatus(name))
+    fail("an insert from " + l.name + " under entity id " + std::to_string(victim) + " made " + str(name));
 }
 
 }  // namespace
@@ -1783,12 +1842,10 @@ void World::takeover(Link& l, std::uint32_t which) {
 char const* opName(Op op) {
   switch (op) {
 #define SIM_NAME(name) \
-  case Op::name:       \
-    return #name;
+  case Op::name: return #name;
     SIM_OPS(SIM_NAME)
 #undef SIM_NAME
-    case Op::count:
-      break;
+    case Op::count: break;
   }
   return "?";
 }
@@ -1986,9 +2043,9 @@ void warmUp() {
   // Steps that make every kind of object once, and no more.
   Options o;
   o.enabled = 0;
-  for (Op op : {Op::configCreate, Op::statusCreate, Op::laneCreate, Op::configSet, Op::statusSet, Op::laneSet,
-                Op::laneString, Op::childSet, Op::pointerInsert, Op::looseMake, Op::deliver, Op::flowOutRun,
-                Op::peerConnect, Op::quiesce})
+  for (Op op :
+       {Op::configCreate, Op::statusCreate, Op::laneCreate, Op::configSet, Op::statusSet, Op::laneSet, Op::laneString,
+        Op::childSet, Op::pointerInsert, Op::looseMake, Op::deliver, Op::flowOutRun, Op::peerConnect, Op::quiesce})
     o.enabled |= std::uint64_t(1) << static_cast<unsigned>(op);
   runOnce(o, generate(1, 600, o), nullptr, false);
 }

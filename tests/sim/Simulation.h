@@ -20,18 +20,16 @@ namespace sim {
 
 // The kinds of steps. The three arguments of a step are taken modulo what
 // the scene holds when it runs, so that any list runs in any state.
-#define SIM_OPS(X)                                                          \
-  /* changes of the source */                                               \
-  X(configCreate) X(configDelete) X(statusCreate) X(statusDelete)           \
-  X(laneCreate) X(laneDelete) X(configSet) X(statusSet) X(laneSet)          \
-  X(laneString) X(childSet) X(pointerInsert) X(pointerDelete)               \
-  X(looseMake) X(looseDrop) X(doomedCreate) X(resendChurn)                  \
-  /* the connections and the framework */                                   \
-  X(room) X(budget) X(immediate) X(fault) X(idsLeft) X(adapterState)        \
-  X(flowOutRun) X(flowOutEnd) X(deliver) X(linkBreak) X(linkResync)         \
-  X(peerConnect) X(peerDrop) X(quiesce) X(linkRemount) X(peerHangUp)       \
-  /* a peer that sends what A never would */                                \
-  X(peerTakeover)
+#define SIM_OPS(X)                                                                                                 \
+  /* changes of the source */                                                                                      \
+  X(configCreate)                                                                                                  \
+  X(configDelete) X(statusCreate) X(statusDelete) X(laneCreate) X(laneDelete) X(configSet) X(statusSet) X(laneSet) \
+      X(laneString) X(childSet) X(pointerInsert) X(pointerDelete) X(looseMake) X(looseDrop) X(doomedCreate)        \
+          X(resendChurn) /* the connections and the framework */                                                   \
+      X(room) X(budget) X(immediate) X(fault) X(idsLeft) X(adapterState) X(flowOutRun) X(flowOutEnd) X(deliver)    \
+          X(linkBreak) X(linkResync) X(peerConnect) X(peerDrop) X(quiesce) X(linkRemount)                          \
+              X(peerHangUp) /* a peer that sends what A never would */                                             \
+      X(peerTakeover)
 
 enum class Op : std::uint8_t {
 #define SIM_ENUM(name) name,

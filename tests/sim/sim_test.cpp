@@ -12,10 +12,9 @@ namespace {
 // Kinds of steps that still break the invariants on this code; they run in
 // the simulation's own tools (sim_run, sim_fuzz) and join the fixed seeds
 // as the code behind them is mended.
-std::initializer_list<sim::Op> const notYet = {
-    sim::Op::doomedCreate, sim::Op::adapterState, sim::Op::looseDrop,  sim::Op::flowOutEnd,
-    sim::Op::immediate,    sim::Op::fault,        sim::Op::idsLeft,    sim::Op::laneString,
-    sim::Op::linkRemount,  sim::Op::peerHangUp,   sim::Op::resendChurn};
+std::initializer_list<sim::Op> const notYet = {sim::Op::doomedCreate, sim::Op::adapterState, sim::Op::looseDrop,
+                                               sim::Op::flowOutEnd,   sim::Op::immediate,    sim::Op::fault,
+                                               sim::Op::idsLeft,      sim::Op::linkRemount,  sim::Op::resendChurn};
 
 void expectPasses(sim::Options o, std::uint64_t seed, std::size_t steps) {
   std::vector<sim::Step> const list = sim::generate(seed, steps, o);
@@ -43,6 +42,15 @@ TEST(Simulation, WeakReplicasEqualTheirSourcesAtRest) {
   for (std::uint64_t seed = 101; seed <= 120; ++seed) {
     sim::Options o = steered(seed);
     o.weakReplicas = true;
+    expectPasses(o, seed, 400);
+  }
+}
+
+// A peer that also sends inserts under ids this end cannot give away.
+TEST(Simulation, AHostilePeerTakesOverNothing) {
+  for (std::uint64_t seed = 201; seed <= 210; ++seed) {
+    sim::Options o = steered(seed);
+    o.hostile = true;
     expectPasses(o, seed, 400);
   }
 }
