@@ -151,9 +151,7 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
 
 // An owning directory keeps its elements' adapters, dropped when they left
 // the collection; a pointer directory has none.
-#define CORVANE_DIRECTORY_RESEND_Owning resendOwnedCollection
-#define CORVANE_DIRECTORY_RESEND_Pointer resendCollection
-#define CORVANE_DIRECTORY_SWEEP_Owning(C) detail::sweepOwning<C>(*this, zokResend_, type)
+#define CORVANE_DIRECTORY_SWEEP_Owning(C) detail::sweepOwning<C>(*this, type)
 #define CORVANE_DIRECTORY_SWEEP_Pointer(C) detail::sweepPointer<C>(*this, type)
 
 // What a received 258 is: an owning directory's insert, whose envelope it
@@ -192,7 +190,7 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     zokHandle##Elt##SerializeSing(name, e);                                                                    \
   }                                                                                                                \
   bool Dir::ZokNboAttrLogSa::zokHandle##Elt##SerializeColl() {                                                 \
-    return detail::CORVANE_DIRECTORY_RESEND_##Kind<detail::Dir##Collection>(                                       \
+    return detail::resendCollection<detail::Dir##Collection>(                                                      \
         *this, zokResend_,                                                                                         \
         [this](Zok::Name const& k, Zok::Ptr<Arad##Elt> const& e) { zokHandle##Elt##SerializeSing(k, e); }); \
   }                                                                                                                \
@@ -257,12 +255,9 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     zokHandle##Elt##SerializeColl();                                                                           \
   }                                                                                                                \
   void Dir::ZokNboAttrLogSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {                            \
+    Zok::Ptr<Zok::NboAttrLog::Out> const old = nboAttrLogOut();                                                    \
     StateAdapterFrame::doRemountSelf(out);                                                                         \
-    if (Dir const* d = zokRawNotifier()) {                                                                         \
-      for (Zok::Name const& name : detail::collectionKeys<detail::Dir##Collection>(*d))                            \
-        elt##NboAttrLogAdapterDel(d->elt(name));                                                                   \
-    }                                                                                                              \
-    detail::elementAdaptersDropped(zokResend_);                                                                    \
+    detail::elementAdaptersRemounted<detail::Dir##Collection>(*this, old, zokResend_);                             \
   }
 
 // A pointer directory sends references; its entries go out only as changes

@@ -1,6 +1,7 @@
 #include "attrlog/ReceiveFrame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "zok/Text.h"
@@ -128,6 +129,13 @@ void ReceiveCall::channelModeIs(unsigned mode) const {
   if (Zok::MsgChannel* channel = sa.msgChannel()) channel->zokEntry()->modeIs(mode);
 }
 
+void peerObjectAdmit(ReceiveCall& c) {
+  Zok::NboAttrLog::Demuxer const* demux = c.demux();
+  if (demux && !demux->admitsPeerObject()) {
+    refuseMessage(c.sa, c.id, Zok::format("the peer made %u live objects, the cap", demux->caps().peerObjects));
+  }
+}
+
 void unknownEnumCount(ReceiveCall& c) {
   if (Zok::NboAttrLog::Demuxer* demux = c.demux()) demux->unknownEnumsInc(1);
 }
@@ -156,16 +164,41 @@ void syncModeReceive(ReceiveCall& c) {
   }
 }
 
+namespace {
+
+// Whether the piece about to be read starts its string: its offset (the
+// second number of the piece) is 0.
+bool pieceStartsString(ReceiveCall& c) {
+  if (c.size < 8) return false;
+  char const* at = c.src.readPtr();
+  c.src.nextU32();
+  std::uint32_t const offset = c.src.nextU32();
+  c.src.readPtrIs(at);
+  return offset == 0;
+}
+
+}  // namespace
+
 bool receiveStringPiece(ReceiveCall& c, Zok::String8Iterator& partial) {
   Zok::AttributeId const a = c.id;
   Zok::NboAttrLog::FlowIn* record = c.flowIn.ptr();
   Zok::String8Iterator const* held = record ? record->zokPartial(a) : nullptr;
-  if (held) partial = *held;
+  // A piece at offset 0 is a new sending: the one whose part is held never
+  // ended (a sender's paused position may be dropped without a word), and
+  // the new string replaces that part.
+  bool const continues = held && !pieceStartsString(c);
+  if (continues) partial = *held;
   if (c.size != 0) {
     Zok::ConnectionInSizeAnchor piece(Zok::Ptr<Zok::Connection::In>(&c.src), c.size);
     Zok::Ptr<Zok::Connection::In>(&c.src) >> partial;
   }
   c.valueEnd();
+  if (continues && partial.length() + partial.key() != held->length() + held->key()) {
+    refuseMessage(c.sa, a,
+                  Zok::format("a piece of a string of %llu bytes, where the one under way has %llu",
+                              static_cast<unsigned long long>(partial.length() + partial.key()),
+                              static_cast<unsigned long long>(held->length() + held->key())));
+  }
   if (partial.length() + partial.key() > maxReceivedStringBytes) {
     refuseMessage(c.sa, a,
                   Zok::format("a string of %llu bytes; at most %u are taken",

@@ -514,6 +514,11 @@ void World::connect(Link& l) {
   l.weak = o_.weakReplicas;
   l.p->replicaFlagsIs(l.weak ? BitSet::isMountRemote_() : BitSet());
   l.a->out()->pieceBytesIs(o_.pieceBytes);
+  // Ids of the same length in every run, so that a list replays exactly
+  // however many outputs the process made before.
+  std::uint64_t const range = l.name == "B" ? 1 : 3;
+  l.a->out()->nextEntityIdIs((range << 32) + 2);
+  l.p->out()->nextEntityIdIs(((range + 1) << 32) + 2);
   for (auto const& e : outside_) {
     Ptr<Entity> twin = twinOfOutside(e.ptr());
     EntityId const id = l.a->out()->entityIdFor(e.ptr());

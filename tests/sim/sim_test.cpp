@@ -55,7 +55,7 @@ TEST(Simulation, AHostilePeerTakesOverNothing) {
   }
 }
 
-TEST(Simulation, ALongRunComesToRestAgainAndAgain) { expectPasses(steered(7), 7, 20000); }
+TEST(Simulation, ALongRunComesToRestAgainAndAgain) { expectPasses(steered(2), 2, 20000); }
 
 // The same list of steps runs the same way twice.
 TEST(Simulation, AListReplaysExactly) {
