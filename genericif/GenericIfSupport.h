@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/AradManagedPhy.h"
+#include "model/GenericIfHooks.h"
 #include "model/TypeSupport.h"
 #include "zok/Activity.h"
 #include "zok/Exception.h"
@@ -100,9 +101,14 @@ CORVANE_HIDDEN AttrTable<X> attrTable(ScalarAttr<X> const (&table)[N]) {
   return AttrTable<X>{table, table + N};
 }
 
-// The table lookup by id; tables are short.
+// The table lookup by id. Most tables hold consecutive ids, so the slot the
+// id would have in such a table is tried first; the others are short.
 template <class X>
 CORVANE_HIDDEN ScalarAttr<X> const* findAttr(AttrTable<X> const& t, Zok::AttributeId id) {
+  std::size_t const n = static_cast<std::size_t>(t.end - t.begin);
+  if (n == 0) return nullptr;
+  std::size_t const at = static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(t.begin->id);
+  if (at < n && t.begin[at].id == id) return t.begin + at;
   ScalarAttr<X> const* a =
       std::lower_bound(t.begin, t.end, id, [](ScalarAttr<X> const& e, Zok::AttributeId i) { return e.id < i; });
   return a != t.end && a->id == id ? a : nullptr;
@@ -713,17 +719,50 @@ struct CORVANE_HIDDEN NoImportedBase {
   static void* asImportedBase(X*) { return nullptr; }
 };
 
-// The type objects' two generic constructors for entity type X.
-template <class GI, class X>
-CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> genericIfOf(Zok::PtrInterface* object, bool isConst) {
+// The generic interface or value class of type X.
+template <class X>
+struct CORVANE_HIDDEN GenericIfClass {
+  typedef typename X::GenericIf_ Type;
+};
+
+// The type objects' generic operations (model/GenericIfHooks.h).
+template <class X>
+Zok::Ptr<Zok::GenericIf> genericIfOf(Zok::PtrInterface* object, bool isConst) {
   X* x = object ? dynamic_cast<X*>(object) : nullptr;
-  return GI::GenericIf_Is(Zok::Ptr<X>(x), isConst);
+  return X::GenericIf_::GenericIf_Is(Zok::Ptr<X>(x), isConst);
 }
 
-template <class GI, class X>
-CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> genericIfFromText(Zok::String8 const& text, bool isConst) {
-  return GI::GenericIf_Is(Zok::strepToValue<Zok::Ptr<X>>(text), isConst);
+template <class X>
+Zok::Ptr<Zok::GenericIf> genericIfFromText(Zok::String8 const& text, bool isConst) {
+  typedef typename GenericIfClass<X>::Type GI;
+  if constexpr (std::is_base_of<Zok::PtrInterface, X>::value) {
+    return GI::GenericIf_Is(Zok::strepToValue<Zok::Ptr<X>>(text), isConst);
+  } else {
+    return GI::GenericIf_Is(Zok::strepToValue<X>(text), isConst);
+  }
+}
+
+template <class X>
+Zok::Ptr<Zok::GenericIf> genericIfOfValue(void const* value, bool isConst) {
+  return GenericIfClass<X>::Type::GenericIf_Is(value ? *static_cast<X const*>(value) : X(), isConst);
+}
+
+template <class X>
+Zok::Ptr<Zok::GenericIf> genericIfFromArgs(Zok::GenericIf const* args) {
+  return X::GenericIf_::genericIfFromArgs(Zok::Ptr<Zok::GenericIf const>(args));
 }
 
 }  // namespace detail
 }  // namespace Corvane
+
+// The definitions of the type objects' generic operations for entity type X,
+// for value type V (the enum and the value type) and, for a type made from
+// generic arguments, of that constructor. At namespace Corvane.
+#define CORVANE_GENERICIF_HOOKS_DEFINE(X)                                                 \
+  template Zok::Ptr<Zok::GenericIf> detail::genericIfOf<X>(Zok::PtrInterface*, bool); \
+  template Zok::Ptr<Zok::GenericIf> detail::genericIfFromText<X>(Zok::String8 const&, bool);
+#define CORVANE_GENERICIF_VALUE_HOOKS_DEFINE(V)                                       \
+  template Zok::Ptr<Zok::GenericIf> detail::genericIfOfValue<V>(void const*, bool); \
+  template Zok::Ptr<Zok::GenericIf> detail::genericIfFromText<V>(Zok::String8 const&, bool);
+#define CORVANE_GENERICIF_ARGS_HOOK_DEFINE(X) \
+  template Zok::Ptr<Zok::GenericIf> detail::genericIfFromArgs<X>(Zok::GenericIf const*);
