@@ -107,6 +107,11 @@ struct PayloadSection {
 // message raises the range error.
 std::vector<Message> decodeMessages(std::uint8_t const* p, std::size_t n);
 
+// The longest string value the attribute log carries, in bytes: a receiver
+// refuses a longer one, so a writer raises the range error instead of
+// sending it.
+constexpr unsigned maxStringBytes = 65536;
+
 class Out : public Connection::Out {
  public:
   static constexpr unsigned defaultCapacity = 131072;
