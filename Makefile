@@ -17,6 +17,13 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 # The fuzz target: clang with its 32-bit libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES := clang libclang-rt-14-dev g++-multilib cmake googletest make
 FUZZ_SECONDS := 60
+FUZZ_JOBS := 1
+# The target checks after each input that every object it made is gone, in
+# place of libFuzzer's leak check; the entropic schedule costs more than the
+# target itself with this many features.
+FUZZ_FLAGS := -detect_leaks=0 -entropic=0 -max_len=8192
+FUZZ_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all setup build example test native bench fuzz clean
 
@@ -68,15 +75,17 @@ bench: build
 	done; \
 	[ "$$found" = 1 ] || echo "No bench programs (bench/*.cpp) yet."
 
-# Runs the attribute-log fuzz target for FUZZ_SECONDS; what it finds new
-# stays in build/fuzz/corpus, the seeds in fuzz/corpus are only read.
+# Runs the attribute-log fuzz target for FUZZ_SECONDS in FUZZ_JOBS processes;
+# what it finds new stays in build/fuzz/corpus, what fails in
+# build/fuzz/artifacts; the seeds in fuzz/corpus are only read.
 fuzz:
 	@$(MAKE) setup PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCORVANE_NATIVE=OFF -DCORVANE_SANITIZE=ON -DCORVANE_FUZZ=ON
 	$(CMAKE) --build build/fuzz --target attrlog_fuzz -j$(NPROC)
-	mkdir -p build/fuzz/corpus
-	$(SAN_ENV) build/fuzz/bin/attrlog_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	  build/fuzz/corpus fuzz/corpus
+	mkdir -p build/fuzz/corpus build/fuzz/artifacts
+	$(FUZZ_ENV) build/fuzz/bin/attrlog_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) \
+	  -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 build/fuzz/corpus fuzz/corpus
 
 clean:
 	rm -rf build

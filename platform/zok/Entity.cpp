@@ -38,6 +38,12 @@ Entity* entityAtPath(String8 const& path) {
   return nullptr;
 }
 
+std::vector<Entity*> Entity::zokLiveEntities() {
+  std::vector<Entity*> all;
+  for (Entity const* e : liveEntities()) all.push_back(const_cast<Entity*>(e));
+  return all;
+}
+
 void Entity::isNondestructingIs(bool v) { PtrInterface::isNondestructingIs(v); }
 
 void Entity::zeroReferencesIs(bool) {}

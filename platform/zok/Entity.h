@@ -2,6 +2,8 @@
 // their notifiees.
 #pragma once
 
+#include <vector>
+
 #include "zok/EntityId.h"
 #include "zok/Notifiee.h"
 #include "zok/String8.h"
@@ -58,6 +60,8 @@ class Entity : public PtrInterface {
   void parentAttrIdIs(AttributeId id) { parentAttrId_ = id; }
 
   static ZokType* _fwkType();
+  // Every entity alive now, in no particular order.
+  static std::vector<Entity*> zokLiveEntities();
 
  protected:
   void onLastReference() const override;

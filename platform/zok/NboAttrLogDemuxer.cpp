@@ -228,6 +228,18 @@ Entity* Demuxer::entity(EntityId const& id) const {
   return r == replicas_.end() ? nullptr : r->second.ptr();
 }
 
+std::vector<EntityId> Demuxer::reactorIds() const {
+  std::vector<EntityId> ids;
+  for (auto const& r : reactors_) ids.push_back(r.first);
+  return ids;
+}
+
+std::vector<EntityId> Demuxer::flowInIds() const {
+  std::vector<EntityId> ids;
+  for (auto const& f : flowIns_) ids.push_back(f.first);
+  return ids;
+}
+
 std::vector<EntityId> Demuxer::replicaIds() const {
   std::vector<EntityId> ids;
   for (auto const& r : replicas_) ids.push_back(r.first);

@@ -59,6 +59,7 @@ class Demuxer : public PtrInterface {
   void reactorIs(EntityId const& id, Ptr<StreamAdapter> const& sa);
   Ptr<StreamAdapter> reactorDel(EntityId const& id);
   unsigned reactors() const { return static_cast<unsigned>(reactors_.size()); }
+  std::vector<EntityId> reactorIds() const;
 
   // Attaches an entity to this end's output: the entity's hook makes or finds
   // its state adapter, which gets a new entity id unless it has one and is
@@ -93,6 +94,7 @@ class Demuxer : public PtrInterface {
   Ptr<FlowIn> flowInIs(EntityId const& id);
   void flowInDel(EntityId const& id);
   unsigned flowIns() const { return static_cast<unsigned>(flowIns_.size()); }
+  std::vector<EntityId> flowInIds() const;
 
   void unknownEnumsInc(unsigned n) { unknownEnums_ += n; }
   unsigned unknownEnums() const { return unknownEnums_; }
