@@ -4,7 +4,7 @@
 SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
 NPROC := $(shell nproc 2>/dev/null || echo 4)
-PACKAGES := g++-multilib cmake googletest make
+PACKAGES := g++-multilib cmake googletest make pkgconf valgrind libc6-dbg:i386
 
 CMAKE := cmake
 CTEST := ctest
@@ -25,7 +25,26 @@ FUZZ_FLAGS := -detect_leaks=0 -entropic=0 -max_len=8192
 FUZZ_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all setup build example test native bench fuzz clean
+# valgrind's memcheck over the plain 32-bit suite and the examples: any error
+# or definite leak fails the test it shows in (the logs of those are printed).
+# It needs the 32-bit C library's debug information (libc6-dbg:i386).
+VALGRIND_OPTIONS := --error-exitcode=1 --leak-check=full \
+                    --errors-for-leak-kinds=definite --show-leak-kinds=definite \
+                    --num-callers=30
+MEMCHECK_LOGS := build/m32/Testing/Temporary/MemoryChecker.*.log
+define run_memcheck
+	@rm -f $(MEMCHECK_LOGS)
+	@echo "== valgrind memcheck: the 32-bit suite and the examples"
+	$(CTEST) --test-dir build/m32 -T memcheck -LE consumer --output-on-failure -j$(NPROC) \
+	  --overwrite MemoryCheckCommand=$$(command -v valgrind) \
+	  --overwrite "MemoryCheckCommandOptions=$(VALGRIND_OPTIONS)" \
+	  || { grep -L 'ERROR SUMMARY: 0 errors' $(MEMCHECK_LOGS) | xargs -r cat; exit 1; }
+endef
+
+CLANG_FORMAT := clang-format
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+.PHONY: all setup build example test memcheck native bench fuzz format format-check clean
 
 all: build
 
@@ -36,13 +55,19 @@ setup:
 	    || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
+	  foreign=""; \
+	  case "$$missing" in *:i386*) \
+	    dpkg --print-foreign-architectures | grep -qx i386 || foreign=i386;; \
+	  esac; \
 	  if [ "$$(id -u)" != 0 ]; then \
 	    echo "Missing packages:$$missing" >&2; \
+	    [ -z "$$foreign" ] || echo "Run as root: dpkg --add-architecture i386" >&2; \
 	    echo "Run as root: apt-get update && apt-get install -y --no-install-recommends$$missing" >&2; \
 	    echo "(or: sudo make setup)" >&2; \
 	    exit 1; \
 	  fi; \
 	  echo "Installing:$$missing"; \
+	  if [ -n "$$foreign" ]; then dpkg --add-architecture i386; fi; \
 	  apt-get update && \
 	  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
@@ -61,6 +86,10 @@ test: build
 	$(CMAKE) -S . -B build/asan -DCORVANE_NATIVE=OFF -DCORVANE_SANITIZE=ON
 	$(CMAKE) --build build/asan -j$(NPROC)
 	$(SAN_ENV) $(CTEST) --test-dir build/asan --output-on-failure -j$(NPROC)
+	$(run_memcheck)
+
+memcheck: build
+	$(run_memcheck)
 
 native: setup
 	$(CMAKE) -S . -B build/native -DCORVANE_NATIVE=ON -DCORVANE_SANITIZE=OFF
@@ -86,6 +115,15 @@ fuzz:
 	$(FUZZ_ENV) build/fuzz/bin/attrlog_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) \
 	  -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 build/fuzz/corpus fuzz/corpus
+
+# The tracked C++ sources in the tree's style (.clang-format).
+format:
+	@$(MAKE) setup PACKAGES=clang-format
+	$(CLANG_FORMAT) -i $(FORMAT_FILES)
+
+format-check:
+	@$(MAKE) setup PACKAGES=clang-format
+	$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build

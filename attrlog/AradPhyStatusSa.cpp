@@ -22,7 +22,9 @@ void StatusSa::onPllRange() {
 }
 
 void StatusSa::onLaneStatus(unsigned char lane) {
-  Zok::Ptr<AradPhyLaneStatus> e = zokRawNotifier()->laneStatus(lane);
+  AradPhyStatus* status = zokRawNotifier();
+  if (!status) return;
+  Zok::Ptr<AradPhyLaneStatus> e = status->laneStatus(lane);
   zokHandleLaneStatusSerializeSing(lane, e);
 }
 
@@ -50,8 +52,10 @@ Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> StatusSa::laneStatusNboAttrLogAdapterDel(
 }
 
 void StatusSa::handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, unsigned n) {
+  // A reactor that hears of a swept lane may drop the last pointer to the status.
+  Zok::Ptr<AradPhyStatus> const held(zokRawNotifier());
   detail::transactionFlowIn(*this, aid, type);
-  if (aid == detail::LaneStatusCollection::id) detail::sweepOwning<detail::LaneStatusCollection>(*this, zokResend_, type);
+  if (aid == detail::LaneStatusCollection::id) detail::sweepOwning<detail::LaneStatusCollection>(*this, type);
   BaseSa::handleAttrTransaction(aid, type, n);
 }
 
@@ -91,7 +95,7 @@ void StatusSa::onAutonegEnabled() {
 }
 
 bool StatusSa::zokHandleLaneStatusSerializeColl() {
-  return detail::resendOwnedCollection<detail::LaneStatusCollection>(
+  return detail::resendCollection<detail::LaneStatusCollection>(
       *this, zokResend_,
       [this](unsigned char lane, Zok::Ptr<AradPhyLaneStatus> const& e) { zokHandleLaneStatusSerializeSing(lane, e); });
 }
@@ -138,11 +142,9 @@ void StatusSa::doNotification(Zok::AttributeId id, void* key) {
 
 // The lanes' own adapters go with it.
 void StatusSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
+  Zok::Ptr<Zok::NboAttrLog::Out> const old = nboAttrLogOut();
   StateAdapterFrame::doRemountSelf(out);
-  AradPhyStatus const& status = *zokRawNotifier();
-  for (unsigned char lane : detail::collectionKeys<detail::LaneStatusCollection>(status))
-    laneStatusNboAttrLogAdapterDel(status.laneStatus(lane));
-  detail::elementAdaptersDropped(zokResend_);
+  detail::elementAdaptersRemounted<detail::LaneStatusCollection>(*this, old, zokResend_);
 }
 
 void StatusSa::doSerializeOrphan() {

@@ -17,7 +17,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <vector>
 
 #include "attrlog/AttrLogSupport.h"
@@ -35,16 +34,13 @@ struct CollectionResend {
 };
 
 // An owning collection's state on its owner's adapter: besides the resend,
-// the element adapters made or bound on the owner's output, by key. A
-// deleted element has left the collection, so its adapter is found here to
-// be dropped once its delete went out or was applied; nothing else then
-// holds the element for the connection.
+// the element adapters made or bound on the owner's output, by key. An
+// element deleted has left the collection, and its adapter goes with it
+// (whether its delete goes out now, later in a resend or not at all), so
+// that nothing holds the element for the connection any more.
 template <class Key>
 struct OwnedCollection : CollectionResend {
   std::map<Key, Zok::Ptr<Zok::StreamAdapter>> adapters;
-  // Keys deleted whose adapter is still kept: their delete waits, or was
-  // not sent at all.
-  std::set<Key> deleted;
 };
 
 // Keeps `esa` as the adapter of the key's element; one of an earlier
@@ -62,7 +58,6 @@ void elementAdapterKept(OwnedCollection<Key>& owned, Key const& key, Zok::Ptr<Zo
 // flow-out, and holds its element only as long as someone holds it.
 template <class Key>
 void elementAdapterDropped(OwnedCollection<Key>& owned, Key const& key) {
-  owned.deleted.erase(key);
   auto it = owned.adapters.find(key);
   if (it == owned.adapters.end()) return;
   Zok::Ptr<Zok::StreamAdapter> const esa = it->second;
@@ -70,25 +65,11 @@ void elementAdapterDropped(OwnedCollection<Key>& owned, Key const& key) {
   esa->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
 }
 
-// Drops the adapters of deleted keys whose element is still absent, after
-// the peer was told (a resend's end marker) or told this end (a sweep). The
-// keys are taken first, since a drop may reach into the owner.
-template <class C, class SA>
-void absentElementAdaptersDropped(SA& sa, OwnedCollection<typename C::Key>& owned) {
-  typename C::Owner const& owner = *sa.zokRawNotifier();
-  std::set<typename C::Key> deleted;
-  deleted.swap(owned.deleted);
-  for (typename C::Key const& key : deleted) {
-    if (!C::element(owner, key)) elementAdapterDropped(owned, key);
-  }
-}
-
-// Drops every kept adapter (the owner's remount).
+// Drops every kept adapter.
 template <class Key>
 void elementAdaptersDropped(OwnedCollection<Key>& owned) {
   std::map<Key, Zok::Ptr<Zok::StreamAdapter>> all;
   all.swap(owned.adapters);
-  owned.deleted.clear();
   for (auto const& a : all) a.second->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
 }
 
@@ -210,11 +191,12 @@ Zok::Ptr<Zok::StreamAdapter> bindReceivedElement(SA& sa, Zok::Ptr<E> const& elem
 // The single-key sender of an owning collection: the key's insert (through
 // the element adapter) or delete, at once or left to the walk; while a
 // received insert is applied, the binding of the element's adapter. A
-// delete sent or applied drops the element's adapter.
+// deleted element's adapter is dropped at once.
 template <class C, class SA>
 void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Element> const& element,
                       OwnedCollection<typename C::Key>& resend) {
-  if (!element && resend.adapters.count(key)) resend.deleted.insert(key);
+  if (!sa.zokRawNotifier()) return;
+  if (!element) elementAdapterDropped(resend, key);
   if (collectionSkipped(sa, C::id)) return;
   bool const wasActive = sa.isActive();
   Zok::ClearIsActiveAnchor clearActive(&sa);
@@ -225,7 +207,6 @@ void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::E
   Zok::Ptr<typename C::Element> const e = element;
   if (wasActive) {
     if (e) elementAdapterKept(resend, key, bindReceivedElement(sa, e));
-    else elementAdapterDropped(resend, key);
     return;
   }
   if (!e) {
@@ -233,7 +214,6 @@ void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::E
     out << Zok::Connection::Out::TransactToken(1);
     writeKey(out, key);
     out << Zok::Connection::Out::TransactToken(3);
-    elementAdapterDropped(resend, key);
     return;
   }
   AttrLogBitSet const flags = sa.notificationFlags() & sa.inheritedFlagsMask();
@@ -248,15 +228,21 @@ void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::E
   if (sa.syncMode() == Zok::StreamAdapter::syncModeResync_ || sa.isHandlingScheduledFlowOut()) esa->doThis();
 }
 
-// Remounts the element's adapter on this owner's output to no output.
-template <class SA, class E>
-Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> elementAdapterDel(SA& sa, Zok::Ptr<E> const& element) {
+// Remounts the element's adapter on `out` to no output.
+template <class E>
+Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> elementAdapterDelOn(Zok::Ptr<E> const& element,
+                                                           Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
   if (!element) return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>();
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> esa =
-      element->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(sa.nboAttrLogOut()));
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> esa = element->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(out));
   Zok::Ptr<typename E::ZokNboAttrLogSa> mine(dynamic_cast<typename E::ZokNboAttrLogSa*>(esa.ptr()));
   if (mine) mine->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
   return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(mine);
+}
+
+// Remounts the element's adapter on this owner's output to no output.
+template <class SA, class E>
+Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> elementAdapterDel(SA& sa, Zok::Ptr<E> const& element) {
+  return elementAdapterDelOn(element, sa.nboAttrLogOut());
 }
 
 // The keys of the collection, in iteration order, taken before anything
@@ -266,6 +252,19 @@ std::vector<typename C::Key> collectionKeys(typename C::Owner const& owner) {
   std::vector<typename C::Key> keys;
   for (auto it = C::first(owner); it; ++it) keys.push_back(it.key());
   return keys;
+}
+
+// The owner's remount, once its base moved it off `old`: the element
+// adapters it keeps are dropped, and so is any other adapter of an element
+// that still serves `old`. The adapters are not looked up on the output the
+// owner moved to: those serve another connection.
+template <class C, class SA>
+void elementAdaptersRemounted(SA& sa, Zok::Ptr<Zok::NboAttrLog::Out> const& old,
+                              OwnedCollection<typename C::Key>& owned) {
+  elementAdaptersDropped(owned);
+  typename C::Owner const* owner = sa.zokRawNotifier();
+  if (!owner || !old) return;
+  for (typename C::Key const& key : collectionKeys<C>(*owner)) elementAdapterDelOn(C::element(*owner, key), old);
 }
 
 // The type object's childAttrLogIs: the child's owner (its parent) has its
@@ -303,6 +302,7 @@ bool targetPending(SA const& sa, Zok::Ptr<E> const& target) {
 // with a later resend.
 template <class C, class SA>
 void sendReference(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Element> const& element) {
+  if (!sa.zokRawNotifier()) return;
   if (collectionSkipped(sa, C::id)) return;
   Zok::ClearIsActiveAnchor clearActive(&sa);
   Zok::Ptr<Zok::NboAttrLog::Out> const out = collectionOutput(sa, false, C::handle);
@@ -353,10 +353,12 @@ class ResendingAnchor {
 // there is no output), false when skipped or paused with its resume key in
 // the bookmark. A resend whose collection changed since it paused starts
 // again from the first element: keys past the bookmark may have moved ahead
-// of it, and one the peer misses between the markers would be swept.
-template <class C, class SA, class Send, class Ended>
-bool resendCollection(SA& sa, CollectionResend& resend, Send const& send, Ended const& ended) {
+// of it, and one the peer misses between the markers would be swept. An
+// adapter whose entity is gone has nothing to resend.
+template <class C, class SA, class Send>
+bool resendCollection(SA& sa, CollectionResend& resend, Send const& send) {
   typedef typename C::Key Key;
+  if (!sa.zokRawNotifier()) return true;
   if (collectionSkipped(sa, C::id)) return false;
   Zok::Ptr<Zok::NboAttrLog::Out> const out = collectionOutput(sa, false, C::handle);
   if (!out) return true;
@@ -389,7 +391,6 @@ bool resendCollection(SA& sa, CollectionResend& resend, Send const& send, Ended 
     if (fo && (exhausted || !sa.continueFlowOut())) {
       if (!it) {
         sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionEnd_, 0);
-        ended();
         return true;
       }
       Zok::NboAttrLog::zokFlowOutBookmarkEnq(fo, it.key());
@@ -397,24 +398,8 @@ bool resendCollection(SA& sa, CollectionResend& resend, Send const& send, Ended 
       return false;
     }
   }
-  if (fo && fo->attrId() == C::id) {
-    sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionEnd_, 0);
-    ended();
-  }
+  if (fo && fo->attrId() == C::id) sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionEnd_, 0);
   return true;
-}
-
-// A resend with nothing to do at its end marker.
-template <class C, class SA, class Send>
-bool resendCollection(SA& sa, CollectionResend& resend, Send const& send) {
-  return resendCollection<C>(sa, resend, send, [] {});
-}
-
-// An owning collection's resend: at its end marker the peer sweeps what was
-// not resent, so the adapters of elements gone meanwhile are dropped.
-template <class C, class SA, class Send>
-bool resendOwnedCollection(SA& sa, OwnedCollection<typename C::Key>& owned, Send const& send) {
-  return resendCollection<C>(sa, owned, send, [&sa, &owned] { absentElementAdaptersDropped<C>(sa, owned); });
 }
 
 // ---------------------------------------------------------------------------
@@ -424,10 +409,10 @@ bool resendOwnedCollection(SA& sa, OwnedCollection<typename C::Key>& owned, Send
 // directory's entries themselves); the end marker deletes what is still
 // marked and what has no adapter here. The keys are collected first, and
 // each deletion runs with the adapter held active, so that it is not echoed
-// to the peer.
+// to the peer. An adapter whose entity is gone has nothing to sweep.
 template <class C, class SA, class Marked, class Del>
 void sweepCollection(SA& sa, Zok::StreamAdapter::AttrTransactionType type, Marked const& marked, Del const& del) {
-  if (type == Zok::StreamAdapter::attrTransactionAbort_) return;
+  if (type == Zok::StreamAdapter::attrTransactionAbort_ || !sa.zokRawNotifier()) return;
   typename C::Owner& owner = *sa.zokRawNotifier();
   for (;;) {
     unsigned const v = C::version(owner);
@@ -443,7 +428,7 @@ void sweepCollection(SA& sa, Zok::StreamAdapter::AttrTransactionType type, Marke
 
 // Owning collections: marks on the elements' adapters on this output.
 template <class C, class SA>
-void sweepOwning(SA& sa, OwnedCollection<typename C::Key>& owned, Zok::StreamAdapter::AttrTransactionType type) {
+void sweepOwning(SA& sa, Zok::StreamAdapter::AttrTransactionType type) {
   Zok::Ptr<Zok::NboAttrLog::Out const> const out(sa.nboAttrLogOut());
   sweepCollection<C>(
       sa, type,
@@ -456,7 +441,6 @@ void sweepOwning(SA& sa, OwnedCollection<typename C::Key>& owned, Zok::StreamAda
         return !begin && esa->isMarkedForDeletion();
       },
       [](typename C::Owner& owner, typename C::Key const& key) { C::del(owner, key); });
-  if (type == Zok::StreamAdapter::attrTransactionEnd_) absentElementAdaptersDropped<C>(sa, owned);
 }
 
 // Pointer directories: marks on the entries themselves.

@@ -20,12 +20,15 @@ void receiveInsert(SA& sa, ReceiveCall& c, void (SA::*onKey)(typename C::Key)) {
   typename C::Key const key = Args::key(raw);
   c.childOffsetApply();
   if (c.given()) {
+    // The values still count their unknown enum numbers and set the channel.
+    Args::make(c, raw);
     (sa.*onKey)(key);
     return;
   }
   Zok::EntityId const eid = c.childEntityIdPeek();
-  typename Args::Value const args = Args::make(c, raw);
   typename C::Owner* owner = sa.zokRawNotifier();
+  c.childEntityIdCheck(eid, C::element(*owner, key).ptr());
+  typename Args::Value const args = Args::make(c, raw);
   try {
     Zok::Expect scope(16);
     {

@@ -151,9 +151,7 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
 
 // An owning directory keeps its elements' adapters, dropped when they left
 // the collection; a pointer directory has none.
-#define CORVANE_DIRECTORY_RESEND_Owning resendOwnedCollection
-#define CORVANE_DIRECTORY_RESEND_Pointer resendCollection
-#define CORVANE_DIRECTORY_SWEEP_Owning(C) detail::sweepOwning<C>(*this, zokResend_, type)
+#define CORVANE_DIRECTORY_SWEEP_Owning(C) detail::sweepOwning<C>(*this, type)
 #define CORVANE_DIRECTORY_SWEEP_Pointer(C) detail::sweepPointer<C>(*this, type)
 
 // What a received 258 is: an owning directory's insert, whose envelope it
@@ -186,16 +184,20 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
         [](FlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIsIsNondestructingDirtyIs(on); });                      \
   }                                                                                                                \
   void Dir::ZokNboAttrLogSa::on##Elt(Zok::Name name) {                                                         \
-    Zok::Ptr<Arad##Elt> e = zokRawNotifier()->elt(name);                                                   \
+    Dir* d = zokRawNotifier();                                                                                     \
+    if (!d) return;                                                                                                \
+    Zok::Ptr<Arad##Elt> e = d->elt(name);                                                                          \
     zokHandle##Elt##SerializeSing(name, e);                                                                    \
   }                                                                                                                \
   bool Dir::ZokNboAttrLogSa::zokHandle##Elt##SerializeColl() {                                                 \
-    return detail::CORVANE_DIRECTORY_RESEND_##Kind<detail::Dir##Collection>(                                       \
+    return detail::resendCollection<detail::Dir##Collection>(                                                      \
         *this, zokResend_,                                                                                         \
         [this](Zok::Name const& k, Zok::Ptr<Arad##Elt> const& e) { zokHandle##Elt##SerializeSing(k, e); }); \
   }                                                                                                                \
   void Dir::ZokNboAttrLogSa::handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, \
                                                    unsigned n) {                                                   \
+    /* A reactor that hears of a swept element may drop the last pointer to the directory. */                      \
+    Zok::Ptr<Dir> const held(zokRawNotifier());                                                                    \
     detail::transactionFlowIn(*this, aid, type);                                                                   \
     if (aid == detail::directoryCollectionId) CORVANE_DIRECTORY_SWEEP_##Kind(detail::Dir##Collection);          \
     Zok::Entity::ZokNboAttrLogSa::handleAttrTransaction(aid, type, n);                                             \
@@ -253,11 +255,9 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     zokHandle##Elt##SerializeColl();                                                                           \
   }                                                                                                                \
   void Dir::ZokNboAttrLogSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {                            \
+    Zok::Ptr<Zok::NboAttrLog::Out> const old = nboAttrLogOut();                                                    \
     StateAdapterFrame::doRemountSelf(out);                                                                         \
-    Dir const& d = *zokRawNotifier();                                                                              \
-    for (Zok::Name const& name : detail::collectionKeys<detail::Dir##Collection>(d))                               \
-      elt##NboAttrLogAdapterDel(d.elt(name));                                                              \
-    detail::elementAdaptersDropped(zokResend_);                                                                    \
+    detail::elementAdaptersRemounted<detail::Dir##Collection>(*this, old, zokResend_);                             \
   }
 
 // A pointer directory sends references; its entries go out only as changes

@@ -74,6 +74,12 @@ Zok::AttributeId scheduledWalk(SA& sa, Zok::AttributeId resume, Zok::AttributeId
     if (paused != 0) return paused;
     resume = 0;
   }
+  // An adapter whose entity is gone owes the peer nothing more of its own:
+  // what its flow-out holds goes, and the walk is complete.
+  if (!sa.zokRawNotifier()) {
+    if (fo) sa.zokOwnFlowOutStateDel(*fo);
+    return 0;
+  }
   std::size_t i = 0;
   if (resume == 0) {
     if (!sa.continueFlowOut()) return FO::zokOwnIds[0];

@@ -1,6 +1,7 @@
 #include "attrlog/ReceiveFrame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "zok/Text.h"
@@ -102,6 +103,23 @@ Zok::EntityId ReceiveCall::childEntityIdPeek() const {
   return eid;
 }
 
+void ReceiveCall::childEntityIdCheck(Zok::EntityId const& eid, Zok::Entity const* existing) const {
+  // The null id and the creation records' id name no entity.
+  if (eid.isNull() || eid == Zok::EntityId(1)) {
+    refuseMessage(sa, id, Zok::format("a child under entity id %llu, which names no entity",
+                                      static_cast<unsigned long long>(eid.value())));
+  }
+  // A peer never takes over what this end registered for another entity.
+  Zok::NboAttrLog::Demuxer* d = demux();
+  Zok::StreamAdapter const* registered = d ? d->rawReactor(eid) : nullptr;
+  if (registered && (!existing || registered->zokNotifierEntity() != existing)) {
+    Zok::throwInternalException(Zok::format("attribute-log message of attribute %d for ", static_cast<int>(id)) +
+                                entityName(sa) +
+                                Zok::format(": a child under entity id %llu, which a local adapter is registered under",
+                                            static_cast<unsigned long long>(eid.value())));
+  }
+}
+
 void ReceiveCall::restSkip() {
   unsigned const read = consumed();
   if (read < size) src.nextBytes(size - read);
@@ -129,22 +147,51 @@ void syncModeReceive(ReceiveCall& c) {
     }
   }
   c.channelModeIs(3);
-  // Under a framework directory a mount ends the adapter's active state.
-  if (mode == Zok::StreamAdapter::syncModeMount_ && entity && dynamic_cast<Zok::Dir*>(entity->parent())) {
+  // Under a framework directory a mount ends the adapter's active state and
+  // tells the entity's own entry there.
+  if (mode != Zok::StreamAdapter::syncModeMount_ || !entity) return;
+  if (Zok::Ptr<Zok::Dir> const dir{dynamic_cast<Zok::Dir*>(entity->parent())}) {
     c.sa.isActiveIs(false);
+    Zok::Ptr<Zok::Dir::Entry> const entry = dir->entry(entity->name());
+    if (entry && entry->ptr() == entity) entry->valueIs(3);
   }
 }
+
+namespace {
+
+// Whether the piece about to be read starts its string: its offset (the
+// second number of the piece) is 0.
+bool pieceStartsString(ReceiveCall& c) {
+  if (c.size < 8) return false;
+  char const* at = c.src.readPtr();
+  c.src.nextU32();
+  std::uint32_t const offset = c.src.nextU32();
+  c.src.readPtrIs(at);
+  return offset == 0;
+}
+
+}  // namespace
 
 bool receiveStringPiece(ReceiveCall& c, Zok::String8Iterator& partial) {
   Zok::AttributeId const a = c.id;
   Zok::NboAttrLog::FlowIn* record = c.flowIn.ptr();
   Zok::String8Iterator const* held = record ? record->zokPartial(a) : nullptr;
-  if (held) partial = *held;
+  // A piece at offset 0 is a new sending: the one whose part is held never
+  // ended (a sender's paused position may be dropped without a word), and
+  // the new string replaces that part.
+  bool const continues = held && !pieceStartsString(c);
+  if (continues) partial = *held;
   if (c.size != 0) {
     Zok::ConnectionInSizeAnchor piece(Zok::Ptr<Zok::Connection::In>(&c.src), c.size);
     Zok::Ptr<Zok::Connection::In>(&c.src) >> partial;
   }
   c.valueEnd();
+  if (continues && partial.length() + partial.key() != held->length() + held->key()) {
+    refuseMessage(c.sa, a,
+                  Zok::format("a piece of a string of %llu bytes, where the one under way has %llu",
+                              static_cast<unsigned long long>(partial.length() + partial.key()),
+                              static_cast<unsigned long long>(held->length() + held->key())));
+  }
   if (partial.length() + partial.key() > maxReceivedStringBytes) {
     refuseMessage(c.sa, a,
                   Zok::format("a string of %llu bytes; at most %u are taken",

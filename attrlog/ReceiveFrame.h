@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "attrlog/AttrLogSupport.h"
@@ -59,6 +60,10 @@ class ReceiveCall {
   // The entity id of a new child, which must end the message; the reader
   // stays in front of it.
   Zok::EntityId childEntityIdPeek() const;
+  // Refuses the entity id a peer chose for a new child when it names no
+  // entity, or an adapter of this end registered for another entity than
+  // `existing` (the child found under its key, or none).
+  void childEntityIdCheck(Zok::EntityId const& eid, Zok::Entity const* existing) const;
   // Moves the reader to the message's end.
   void restSkip();
   void channelModeIs(unsigned mode) const;
@@ -116,6 +121,9 @@ void receive(SA& sa, ReceiveTable<SA> const& table, Zok::AttributeId id,
     if (Zok::Ptr<Zok::NboAttrLog::Out> out = sa.nboAttrLogOut()) src = out->reverseLog();
   }
   if (!src || !sa.zokRawNotifier()) return;
+  // A reactor may drop the last pointer to the entity while the message is
+  // applied (a weak adapter holds none): it lives until the message ends.
+  Zok::Ptr<std::remove_pointer_t<decltype(sa.zokRawNotifier())>> const entity(sa.zokRawNotifier());
   Zok::Entity::ZokNboAttrLogSa::IsActiveAnchor active;
   if (!in) {
     receiveChecks(sa, id);

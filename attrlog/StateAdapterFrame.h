@@ -84,19 +84,30 @@ class StateAdapterFrame : public Base {
     if (at == 0) return;
     if constexpr (Self::zokCollectionId != 0) {
       if (at == Self::zokCollectionId) {
-        if (fo->bookmark()) Zok::NboAttrLog::zokFlowOutBookmarkDeq<typename Self::ZokCollectionKey>(fo);
+        bookmarkDel(fo);
         return;
       }
     }
     if constexpr (Self::zokStringId != 0) {
       if (at == Self::zokStringId) {
-        if (fo->valueIter()) Zok::NboAttrLog::zokFlowOutValueDeq<Zok::String8::IteratorConst>(fo);
+        valueIterDel(fo);
         return;
       }
     }
     if constexpr (!isOnEntityAdapter) {
       if (Self::zokCollectionId == 0 || at < Self::zokCollectionId) Base::freeResyncState(fo);
     }
+  }
+
+  // Everything the flow-out holds of this type's own: the dirty bits, a
+  // collection's bookmark, a string's position. For an adapter whose entity
+  // is gone, which has nothing left to send.
+  template <class FO>
+  void zokOwnFlowOutStateDel(FO& fo) {
+    Zok::Ptr<Zok::NboAttrLog::FlowOut> const p(&fo);
+    fo.zokOwnDirtyBits().valueIs(0);
+    if constexpr (Self::zokCollectionId != 0) bookmarkDel(p);
+    if constexpr (Self::zokStringId != 0) valueIterDel(p);
   }
 
   void hasNotificationActiveIs(bool v) const override {
@@ -130,6 +141,16 @@ class StateAdapterFrame : public Base {
   // Told by the forwarding notifiee that the entity is gone: forget it
   // without touching its count.
   void zokEntityGone() { this->zokNotifierClear(); }
+
+  // Leaving its output, the adapter takes along what arrived for its entity
+  // in several messages: a partly received string, an open transaction.
+  void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override {
+    if (out != this->nboAttrLogOut()) {
+      Zok::NboAttrLog::Demuxer* demux = this->streamDemuxer();
+      if (demux && demux->rawReactor(this->entityId()) == this) demux->flowInDel(this->entityId());
+    }
+    Base::doRemountSelf(out);
+  }
 
   void syncModeIs(Zok::StreamAdapter::SyncMode mode) override {
     Base::syncModeIs(mode);
@@ -186,6 +207,13 @@ class StateAdapterFrame : public Base {
   }
 
  private:
+  static void bookmarkDel(Zok::Ptr<Zok::NboAttrLog::FlowOut> const& fo) {
+    if (fo->bookmark()) Zok::NboAttrLog::zokFlowOutBookmarkDeq<typename Self::ZokCollectionKey>(fo);
+  }
+  static void valueIterDel(Zok::Ptr<Zok::NboAttrLog::FlowOut> const& fo) {
+    if (fo->valueIter()) Zok::NboAttrLog::zokFlowOutValueDeq<Zok::String8::IteratorConst>(fo);
+  }
+
   // The base type's list holds only this type's forwarding notifiee, which
   // forwards the inherited attributes to the base's writers itself.
   void unregisterBaseForwarder() {

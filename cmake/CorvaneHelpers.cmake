@@ -8,7 +8,7 @@ function(corvane_glob_sources out name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${ARGN})
   list(SORT _srcs)
   if(NOT _srcs)
-    set(_stub "${CMAKE_BINARY_DIR}/generated/${name}_empty.cpp")
+    set(_stub "${PROJECT_BINARY_DIR}/generated/${name}_empty.cpp")
     file(CONFIGURE OUTPUT "${_stub}"
          CONTENT "// Generated: ${name} has no sources yet.\n")
     message(STATUS "${name}: no sources yet, building an empty library")
@@ -21,7 +21,7 @@ endfunction()
 function(corvane_our_code target)
   target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS})
   target_include_directories(${target} PRIVATE
-    "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/platform")
+    "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/platform")
 endfunction()
 
 # One of our shared libraries.
@@ -29,9 +29,19 @@ function(corvane_shared_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   corvane_our_code(${target})
+  # Installed, the headers keep the source layout under one folder of
+  # include/ (see CorvaneInstall.cmake).
   target_include_directories(${target} PUBLIC
-    "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/platform")
+    "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR};${PROJECT_SOURCE_DIR}/platform>"
+    "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/CorvaneAradPhy>")
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  target_compile_features(${target} PUBLIC cxx_std_17)
+  target_compile_options(${target} INTERFACE ${CORVANE_INTERFACE_COMPILE_OPTIONS})
+  target_link_options(${target} INTERFACE ${CORVANE_INTERFACE_LINK_OPTIONS})
+  # Installed side by side, each library finds the others beside itself.
+  set_target_properties(${target} PROPERTIES
+    VERSION "${PROJECT_VERSION}" SOVERSION "${PROJECT_VERSION_MAJOR}"
+    INSTALL_RPATH "$ORIGIN")
   # Catch missing definitions at link time, not at dlopen time. Not in the
   # fuzz build: clang leaves the sanitizer runtimes to the executable.
   if(NOT CORVANE_FUZZ)

@@ -24,4 +24,6 @@ Zok::Ptr<Zok::GenericIf> AradManagedPhy_GenericIf_::attributeOp(AttributeOp cons
   return GenericIf_Is(value_, false);
 }
 
+CORVANE_GENERICIF_VALUE_HOOKS_DEFINE(AradManagedPhy)
+
 }  // namespace Corvane

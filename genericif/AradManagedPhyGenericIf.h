@@ -26,4 +26,11 @@ class CORVANE_HIDDEN AradManagedPhy_GenericIf_
                                        Zok::Ptr<Zok::GenericIf> const& value) override;
 };
 
+namespace detail {
+template <>
+struct CORVANE_HIDDEN GenericIfClass<AradManagedPhy> {
+  typedef AradManagedPhy_GenericIf_ Type;
+};
+}  // namespace detail
+
 }  // namespace Corvane

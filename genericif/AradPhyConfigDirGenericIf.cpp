@@ -26,4 +26,7 @@ Zok::Ptr<Zok::GenericIf> AradPhyConfigDir::GenericIf_::genericIfFromArgs(Zok::Pt
   return detail::directoryFromArgs(args, "AradPhyConfigDir", &aradPhyConfigDirFactory);
 }
 
+CORVANE_GENERICIF_HOOKS_DEFINE(AradPhyConfigDir)
+CORVANE_GENERICIF_ARGS_HOOK_DEFINE(AradPhyConfigDir)
+
 }  // namespace Corvane

@@ -47,4 +47,6 @@ AradPhyConfig::GenericIf_::GenericIf_Adapter_::GenericIf_Adapter_(Zok::Ptr<AradP
 
 AradPhyConfig::GenericIf_::GenericIf_Adapter_::~GenericIf_Adapter_() {}
 
+CORVANE_GENERICIF_HOOKS_DEFINE(AradPhyConfig)
+
 }  // namespace Corvane

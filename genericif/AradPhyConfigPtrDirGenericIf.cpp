@@ -18,4 +18,7 @@ Zok::Ptr<Zok::GenericIf> AradPhyConfigPtrDir::GenericIf_::genericIfFromArgs(Zok:
   return detail::directoryFromArgs(args, "AradPhyConfigPtrDir", &aradPhyConfigPtrDirFactory);
 }
 
+CORVANE_GENERICIF_HOOKS_DEFINE(AradPhyConfigPtrDir)
+CORVANE_GENERICIF_ARGS_HOOK_DEFINE(AradPhyConfigPtrDir)
+
 }  // namespace Corvane

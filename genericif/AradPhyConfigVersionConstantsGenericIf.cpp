@@ -59,4 +59,7 @@ Zok::Ptr<Zok::GenericIf> VersionGenericIf::attributeOp(AttributeOp const& op, Zo
   }
 }
 
+CORVANE_GENERICIF_VALUE_HOOKS_DEFINE(AradPhyConfigVersionConstants)
+CORVANE_GENERICIF_ARGS_HOOK_DEFINE(AradPhyConfigVersionConstants)
+
 }  // namespace Corvane

@@ -50,4 +50,6 @@ AradPhyLaneStatus::GenericIf_::GenericIf_Adapter_::GenericIf_Adapter_(Zok::Ptr<A
 
 AradPhyLaneStatus::GenericIf_::GenericIf_Adapter_::~GenericIf_Adapter_() {}
 
+CORVANE_GENERICIF_HOOKS_DEFINE(AradPhyLaneStatus)
+
 }  // namespace Corvane

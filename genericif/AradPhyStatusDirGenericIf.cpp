@@ -29,4 +29,7 @@ Zok::Ptr<Zok::GenericIf> AradPhyStatusDir::GenericIf_::genericIfFromArgs(Zok::Pt
   return detail::directoryFromArgs(args, "AradPhyStatusDir", &aradPhyStatusDirFactory);
 }
 
+CORVANE_GENERICIF_HOOKS_DEFINE(AradPhyStatusDir)
+CORVANE_GENERICIF_ARGS_HOOK_DEFINE(AradPhyStatusDir)
+
 }  // namespace Corvane

@@ -63,4 +63,6 @@ AradPhyStatus::GenericIf_::GenericIf_Adapter_::GenericIf_Adapter_(Zok::Ptr<AradP
 
 AradPhyStatus::GenericIf_::GenericIf_Adapter_::~GenericIf_Adapter_() {}
 
+CORVANE_GENERICIF_HOOKS_DEFINE(AradPhyStatus)
+
 }  // namespace Corvane

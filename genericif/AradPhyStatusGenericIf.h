@@ -71,6 +71,7 @@ class CORVANE_HIDDEN AradPhyStatus::GenericIf_::GenericIf_Adapter_
                                                                 Zok::Ptr<GenericIf_> const& reactor);
   GenericIf_Adapter_(Zok::Ptr<AradPhyStatus> const& entity, Zok::Ptr<GenericIf_> const& reactor);
   ~GenericIf_Adapter_() override;
+  unsigned char* zokChangeCounter() { return &zokLaneStatusChanges_; }
 
 #define CORVANE_HANDLER(Cap)           \
   void on##Cap() override {            \

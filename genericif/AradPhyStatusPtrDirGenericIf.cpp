@@ -18,4 +18,7 @@ Zok::Ptr<Zok::GenericIf> AradPhyStatusPtrDir::GenericIf_::genericIfFromArgs(Zok:
   return detail::directoryFromArgs(args, "AradPhyStatusPtrDir", &aradPhyStatusPtrDirFactory);
 }
 
+CORVANE_GENERICIF_HOOKS_DEFINE(AradPhyStatusPtrDir)
+CORVANE_GENERICIF_ARGS_HOOK_DEFINE(AradPhyStatusPtrDir)
+
 }  // namespace Corvane

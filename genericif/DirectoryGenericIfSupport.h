@@ -89,6 +89,7 @@ CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> directoryFromArgs(Zok::Ptr<Zok::GenericI
     GenericIf_Adapter_(Zok::Ptr<Dir> const& entity, Zok::Ptr<GenericIf_> const& reactor)                        \
         : GenericIfAdapter(entity, reactor) {}                                                                  \
     ~GenericIf_Adapter_() override {}                                                                           \
+    unsigned char* zokChangeCounter() { return &zok##Element##Changes_; }                                       \
     /* The key is copied: the interface's reactors may change the directory. */                                 \
     void on##Element(Zok::Name name) override {                                                                 \
       if (reactor_) reactor_->on##Element(Zok::Name(name));                                                     \

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/AradManagedPhy.h"
+#include "model/GenericIfHooks.h"
 #include "model/TypeSupport.h"
 #include "zok/Activity.h"
 #include "zok/Exception.h"
@@ -331,8 +332,12 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
     if (adapter_) adapter_->hasNotificationActiveIs(b);
   }
 
-  void notifierIs(Zok::Ptr<Zok::PtrInterface const> const& n) override {
+  // A notifier of another type counts as none, as for genericIf_: the
+  // interface then watches no entity and holds no count.
+  void notifierIs(Zok::Ptr<Zok::PtrInterface const> const& p) override {
     forgetDeadEntity();
+    Zok::Ptr<Zok::PtrInterface const> const none;
+    Zok::Ptr<Zok::PtrInterface const> const& n = !p || dynamic_cast<X const*>(p.ptr()) ? p : none;
     if (adapter_) adapter_->notifierIs(n);
     Zok::PtrInterface const* old = zokRawNotifier();
     if (isWeakReference() && old) old->referencesInc(1);
@@ -347,8 +352,11 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
     zokMarkedForDeletionIs(marked);
   }
 
+  // The clone holds the entity when this interface does.
   Zok::Ptr<Zok::GenericIf> genericIfClone() override {
-    return GI::GenericIf_Is(Zok::Ptr<X>(zokNotifierEntity()), isConst());
+    Zok::Ptr<GI> const clone = GI::GenericIf_Is(Zok::Ptr<X>(zokNotifierEntity()), isConst());
+    if (!isWeakReference()) clone->zokKeepEntityAlive();
+    return clone;
   }
   Zok::Ptr<Zok::GenericIf const> genericIfClone() const {
     return const_cast<EntityGenericIf*>(this)->genericIfClone();
@@ -403,16 +411,17 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
   void collectionChange() { onAttribute(Traits::collectionId); }
 
   // The keyed change of the collection: the key is kept in the adapter and
-  // the framework counts deferred changes there. The count saturates at 255,
-  // "many", so that no number of changes wraps it back to one or none.
+  // the framework counts deferred changes in the adapter's counter. The count
+  // saturates at 255, "many", so that no number of changes wraps it back to
+  // one or none.
   template <class Key>
   void collectionChange(Key const& key) {
     typename GI::GenericIf_Adapter_* a = zokNotifieeForReactor();
     Traits::keyIs(*a, key);
-    unsigned char const before = Traits::changes(*a);
-    unsigned char n = before;
-    bool const taken = zokOnAttribute(Traits::collectionId, &n);
-    Traits::changesIs(*a, n < before ? 255 : n);
+    unsigned char* const counter = a->zokChangeCounter();
+    unsigned char const before = *counter;
+    bool const taken = zokOnAttribute(Traits::collectionId, counter);
+    if (*counter < before) *counter = 255;
     if (taken) return;
     actsm();
     Key copy = key;
@@ -467,8 +476,11 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
       case AttributeOp::set:
         if (index) throwBadIndexAttrException(Traits::collectionName());
         return Traits::insert(x, value.ptr(), isConst());
-      case AttributeOp::del:
-        return heldElementGenericIf(Traits::del(x, keyOf<Traits>(index.ptr())), isConst());
+      case AttributeOp::del: {
+        // Read first: a reactor told of the delete may drop this interface.
+        bool const c = isConst();
+        return heldElementGenericIf(Traits::del(x, keyOf<Traits>(index.ptr())), c);
+      }
       default:
         throwOpNotSupportedException(Traits::collectionName(), op.opId(), false);
     }
@@ -640,7 +652,13 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
   bool ours(AttributeIteratorConst const& it) const {
     return Traits::collectionId != 0 && it.attributeId() == Traits::collectionId;
   }
-  static Iterator* iteratorOf(AttributeIteratorConst const& it) { return static_cast<Iterator*>(it.iter()); }
+  // The wrapped iterator of an attribute iterator under the collection's id,
+  // which only an interface of this type can have made; another's is refused.
+  Iterator* iteratorOf(AttributeIteratorConst const& it) const {
+    Zok::GenericIf const* const maker = it.genericIf();
+    if (maker != this && !dynamic_cast<GI const*>(maker)) throwTypeException(Traits::typeName());
+    return static_cast<Iterator*>(it.iter());
+  }
   // The base type's interface, for ids this type does not handle.
   Zok::Ptr<Zok::GenericIf> liveBase() const {
     liveEntity();
@@ -696,17 +714,50 @@ struct CORVANE_HIDDEN NoImportedBase {
   static void* asImportedBase(X*) { return nullptr; }
 };
 
-// The type objects' two generic constructors for entity type X.
-template <class GI, class X>
-CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> genericIfOf(Zok::PtrInterface* object, bool isConst) {
+// The generic interface or value class of type X.
+template <class X>
+struct CORVANE_HIDDEN GenericIfClass {
+  typedef typename X::GenericIf_ Type;
+};
+
+// The type objects' generic operations (model/GenericIfHooks.h).
+template <class X>
+Zok::Ptr<Zok::GenericIf> genericIfOf(Zok::PtrInterface* object, bool isConst) {
   X* x = object ? dynamic_cast<X*>(object) : nullptr;
-  return GI::GenericIf_Is(Zok::Ptr<X>(x), isConst);
+  return X::GenericIf_::GenericIf_Is(Zok::Ptr<X>(x), isConst);
 }
 
-template <class GI, class X>
-CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> genericIfFromText(Zok::String8 const& text, bool isConst) {
-  return GI::GenericIf_Is(Zok::strepToValue<Zok::Ptr<X>>(text), isConst);
+template <class X>
+Zok::Ptr<Zok::GenericIf> genericIfFromText(Zok::String8 const& text, bool isConst) {
+  typedef typename GenericIfClass<X>::Type GI;
+  if constexpr (std::is_base_of<Zok::PtrInterface, X>::value) {
+    return GI::GenericIf_Is(Zok::strepToValue<Zok::Ptr<X>>(text), isConst);
+  } else {
+    return GI::GenericIf_Is(Zok::strepToValue<X>(text), isConst);
+  }
+}
+
+template <class X>
+Zok::Ptr<Zok::GenericIf> genericIfOfValue(void const* value, bool isConst) {
+  return GenericIfClass<X>::Type::GenericIf_Is(value ? *static_cast<X const*>(value) : X(), isConst);
+}
+
+template <class X>
+Zok::Ptr<Zok::GenericIf> genericIfFromArgs(Zok::GenericIf const* args) {
+  return X::GenericIf_::genericIfFromArgs(Zok::Ptr<Zok::GenericIf const>(args));
 }
 
 }  // namespace detail
 }  // namespace Corvane
+
+// The definitions of the type objects' generic operations for entity type X,
+// for value type V (the enum and the value type) and, for a type made from
+// generic arguments, of that constructor. At namespace Corvane.
+#define CORVANE_GENERICIF_HOOKS_DEFINE(X)                                                 \
+  template Zok::Ptr<Zok::GenericIf> detail::genericIfOf<X>(Zok::PtrInterface*, bool); \
+  template Zok::Ptr<Zok::GenericIf> detail::genericIfFromText<X>(Zok::String8 const&, bool);
+#define CORVANE_GENERICIF_VALUE_HOOKS_DEFINE(V)                                       \
+  template Zok::Ptr<Zok::GenericIf> detail::genericIfOfValue<V>(void const*, bool); \
+  template Zok::Ptr<Zok::GenericIf> detail::genericIfFromText<V>(Zok::String8 const&, bool);
+#define CORVANE_GENERICIF_ARGS_HOOK_DEFINE(X) \
+  template Zok::Ptr<Zok::GenericIf> detail::genericIfFromArgs<X>(Zok::GenericIf const*);

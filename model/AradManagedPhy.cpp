@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "genericif/AradManagedPhyGenericIf.h"
+#include "model/GenericIfHooks.h"
 #include "model/TypeSupport.h"
 #include "zok/Text.h"
 
@@ -49,11 +49,10 @@ class CORVANE_HIDDEN AradManagedPhy__Type : public Zok::ZokType {
   using Zok::ZokType::genericIf;
   // A null pointer gives unknown.
   Zok::Ptr<Zok::GenericIf> genericIf(void const* value, bool isConst) const override {
-    return AradManagedPhy_GenericIf_::GenericIf_Is(value ? *static_cast<AradManagedPhy const*>(value) : unknown,
-                                                   isConst);
+    return detail::genericIfOfValue<AradManagedPhy>(value, isConst);
   }
   Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
-    return AradManagedPhy_GenericIf_::GenericIf_Is(Zok::strepToValue<AradManagedPhy>(text), isConst);
+    return detail::genericIfFromText<AradManagedPhy>(text, isConst);
   }
 };
 

@@ -1,6 +1,6 @@
 #include "model/AradPhyConfig.h"
 
-#include "genericif/AradPhyConfigGenericIf.h"
+#include "model/GenericIfHooks.h"
 #include "model/TypeSupport.h"
 
 namespace Corvane {
@@ -61,10 +61,10 @@ class CORVANE_HIDDEN AradPhyConfig::_Type : public Zok::ZokType {
     return AradPhyConfig::AradPhyConfigIs(name, ubexDesc, api, minBlobVersion);
   }
   Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
-    return detail::genericIfFromText<AradPhyConfig::GenericIf_, AradPhyConfig>(text, isConst);
+    return detail::genericIfFromText<AradPhyConfig>(text, isConst);
   }
   Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
-    return detail::genericIfOf<AradPhyConfig::GenericIf_, AradPhyConfig>(entity, isConst);
+    return detail::genericIfOf<AradPhyConfig>(entity, isConst);
   }
 };
 

@@ -1,6 +1,6 @@
 #include "model/AradPhyConfigDir.h"
 
-#include "genericif/AradPhyConfigDirGenericIf.h"
+#include "model/GenericIfHooks.h"
 #include "model/TypeSupport.h"
 #include "zok/Text.h"
 
@@ -106,15 +106,15 @@ class CORVANE_HIDDEN AradPhyConfigDir::_Type : public Zok::ZokType {
     else if (baseType()) baseType()->childAttrLogIs(attr, child, out);
   }
   Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
-    return detail::genericIfFromText<AradPhyConfigDir::GenericIf_, AradPhyConfigDir>(text, isConst);
+    return detail::genericIfFromText<AradPhyConfigDir>(text, isConst);
   }
   using Zok::ZokType::genericIf;
   // An interface made from arguments is never const.
   Zok::Ptr<Zok::GenericIf> genericIf(Zok::GenericIf const* args, bool) const override {
-    return GenericIf_::genericIfFromArgs(Zok::Ptr<Zok::GenericIf const>(args));
+    return detail::genericIfFromArgs<AradPhyConfigDir>(args);
   }
   Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
-    return detail::genericIfOf<AradPhyConfigDir::GenericIf_, AradPhyConfigDir>(entity, isConst);
+    return detail::genericIfOf<AradPhyConfigDir>(entity, isConst);
   }
 };
 

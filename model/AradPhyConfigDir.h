@@ -71,7 +71,9 @@ class AradPhyConfigDir::NotifieeConst
   virtual void onPhyConfigzokImmediate() {}
   virtual void onPhyConfig() {}
 
- private:
+ // Protected: a derived notifiee hands the framework the counter itself,
+ // which the framework counts in.
+ protected:
   Zok::Name zokKeyForPhyConfig_;
   unsigned char zokPhyConfigChanges_;
 };

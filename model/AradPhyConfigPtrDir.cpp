@@ -1,6 +1,6 @@
 #include "model/AradPhyConfigPtrDir.h"
 
-#include "genericif/AradPhyConfigPtrDirGenericIf.h"
+#include "model/GenericIfHooks.h"
 #include "model/TypeSupport.h"
 #include "zok/Exception.h"
 
@@ -104,15 +104,15 @@ class CORVANE_HIDDEN AradPhyConfigPtrDir::_Type : public Zok::ZokType {
     return AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name);
   }
   Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
-    return detail::genericIfFromText<AradPhyConfigPtrDir::GenericIf_, AradPhyConfigPtrDir>(text, isConst);
+    return detail::genericIfFromText<AradPhyConfigPtrDir>(text, isConst);
   }
   using Zok::ZokType::genericIf;
   // An interface made from arguments is never const.
   Zok::Ptr<Zok::GenericIf> genericIf(Zok::GenericIf const* args, bool) const override {
-    return GenericIf_::genericIfFromArgs(Zok::Ptr<Zok::GenericIf const>(args));
+    return detail::genericIfFromArgs<AradPhyConfigPtrDir>(args);
   }
   Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
-    return detail::genericIfOf<AradPhyConfigPtrDir::GenericIf_, AradPhyConfigPtrDir>(entity, isConst);
+    return detail::genericIfOf<AradPhyConfigPtrDir>(entity, isConst);
   }
 };
 

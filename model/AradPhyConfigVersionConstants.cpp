@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "genericif/AradPhyConfigVersionConstantsGenericIf.h"
+#include "model/GenericIfHooks.h"
 #include "model/TypeSupport.h"
 #include "zok/AttrLog.h"
 #include "zok/Text.h"
@@ -38,14 +38,14 @@ class CORVANE_HIDDEN AradPhyConfigVersionConstants::_Type : public Zok::ZokType 
   ~_Type() override {}
   // The type holds no data: every value is the same.
   Zok::Ptr<Zok::GenericIf> genericIf(void const*, bool isConst) const override {
-    return GenericIf_::GenericIf_Is(AradPhyConfigVersionConstants(), isConst);
+    return detail::genericIfOfValue<AradPhyConfigVersionConstants>(nullptr, isConst);
   }
   // An interface made from arguments is never const.
   Zok::Ptr<Zok::GenericIf> genericIf(Zok::GenericIf const* args, bool) const override {
-    return GenericIf_::genericIfFromArgs(Zok::Ptr<Zok::GenericIf const>(args));
+    return detail::genericIfFromArgs<AradPhyConfigVersionConstants>(args);
   }
   Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
-    return GenericIf_::GenericIf_Is(Zok::strepToValue<AradPhyConfigVersionConstants>(text), isConst);
+    return detail::genericIfFromText<AradPhyConfigVersionConstants>(text, isConst);
   }
 };
 

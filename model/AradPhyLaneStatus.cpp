@@ -1,6 +1,6 @@
 #include "model/AradPhyLaneStatus.h"
 
-#include "genericif/AradPhyLaneStatusGenericIf.h"
+#include "model/GenericIfHooks.h"
 #include "model/TypeSupport.h"
 
 namespace Corvane {
@@ -54,10 +54,10 @@ class CORVANE_HIDDEN AradPhyLaneStatus::_Type : public Zok::ZokType {
     return AradPhyLaneStatus::AradPhyLaneStatusIs(lane);
   }
   Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
-    return detail::genericIfFromText<AradPhyLaneStatus::GenericIf_, AradPhyLaneStatus>(text, isConst);
+    return detail::genericIfFromText<AradPhyLaneStatus>(text, isConst);
   }
   Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
-    return detail::genericIfOf<AradPhyLaneStatus::GenericIf_, AradPhyLaneStatus>(entity, isConst);
+    return detail::genericIfOf<AradPhyLaneStatus>(entity, isConst);
   }
 };
 

@@ -1,7 +1,7 @@
 #include "model/AradPhyStatus.h"
 
 #include "model/AradPhyConfigVersionConstants.h"
-#include "genericif/AradPhyStatusGenericIf.h"
+#include "model/GenericIfHooks.h"
 #include "model/TypeSupport.h"
 
 namespace Corvane {
@@ -133,10 +133,10 @@ class CORVANE_HIDDEN AradPhyStatus::_Type : public Zok::ZokType {
     else if (baseType()) baseType()->childAttrLogIs(attr, child, out);
   }
   Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
-    return detail::genericIfFromText<AradPhyStatus::GenericIf_, AradPhyStatus>(text, isConst);
+    return detail::genericIfFromText<AradPhyStatus>(text, isConst);
   }
   Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
-    return detail::genericIfOf<AradPhyStatus::GenericIf_, AradPhyStatus>(entity, isConst);
+    return detail::genericIfOf<AradPhyStatus>(entity, isConst);
   }
 };
 

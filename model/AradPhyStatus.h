@@ -108,7 +108,9 @@ class AradPhyStatus::NotifieeConst : public Hardware::Phy::PhyStatus::NotifieeCo
   virtual void onDebugStateSnapshotTimestamp() {}
   virtual void onAutonegEnabled() {}
 
- private:
+ // Protected: a derived notifiee hands the framework the counter itself,
+ // which the framework counts in.
+ protected:
   unsigned char zokKeyForLaneStatus_;
   unsigned char zokLaneStatusChanges_;
 };

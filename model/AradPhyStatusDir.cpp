@@ -1,6 +1,6 @@
 #include "model/AradPhyStatusDir.h"
 
-#include "genericif/AradPhyStatusDirGenericIf.h"
+#include "model/GenericIfHooks.h"
 #include "model/TypeSupport.h"
 #include "zok/Text.h"
 
@@ -107,15 +107,15 @@ class CORVANE_HIDDEN AradPhyStatusDir::_Type : public Zok::ZokType {
     else if (baseType()) baseType()->childAttrLogIs(attr, child, out);
   }
   Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
-    return detail::genericIfFromText<AradPhyStatusDir::GenericIf_, AradPhyStatusDir>(text, isConst);
+    return detail::genericIfFromText<AradPhyStatusDir>(text, isConst);
   }
   using Zok::ZokType::genericIf;
   // An interface made from arguments is never const.
   Zok::Ptr<Zok::GenericIf> genericIf(Zok::GenericIf const* args, bool) const override {
-    return GenericIf_::genericIfFromArgs(Zok::Ptr<Zok::GenericIf const>(args));
+    return detail::genericIfFromArgs<AradPhyStatusDir>(args);
   }
   Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
-    return detail::genericIfOf<AradPhyStatusDir::GenericIf_, AradPhyStatusDir>(entity, isConst);
+    return detail::genericIfOf<AradPhyStatusDir>(entity, isConst);
   }
 };
 

@@ -1,6 +1,6 @@
 #include "model/AradPhyStatusPtrDir.h"
 
-#include "genericif/AradPhyStatusPtrDirGenericIf.h"
+#include "model/GenericIfHooks.h"
 #include "model/TypeSupport.h"
 #include "zok/Exception.h"
 
@@ -104,15 +104,15 @@ class CORVANE_HIDDEN AradPhyStatusPtrDir::_Type : public Zok::ZokType {
     return AradPhyStatusPtrDir::AradPhyStatusPtrDirIs(name);
   }
   Zok::Ptr<Zok::GenericIf> genericIfFromStrep(Zok::String8 const& text, bool isConst) const override {
-    return detail::genericIfFromText<AradPhyStatusPtrDir::GenericIf_, AradPhyStatusPtrDir>(text, isConst);
+    return detail::genericIfFromText<AradPhyStatusPtrDir>(text, isConst);
   }
   using Zok::ZokType::genericIf;
   // An interface made from arguments is never const.
   Zok::Ptr<Zok::GenericIf> genericIf(Zok::GenericIf const* args, bool) const override {
-    return GenericIf_::genericIfFromArgs(Zok::Ptr<Zok::GenericIf const>(args));
+    return detail::genericIfFromArgs<AradPhyStatusPtrDir>(args);
   }
   Zok::Ptr<Zok::GenericIf> genericIf_(Zok::PtrInterface* entity, bool isConst) const override {
-    return detail::genericIfOf<AradPhyStatusPtrDir::GenericIf_, AradPhyStatusPtrDir>(entity, isConst);
+    return detail::genericIfOf<AradPhyStatusPtrDir>(entity, isConst);
   }
 };
 

@@ -102,7 +102,9 @@ class AradPhyStatusPtrDir::NotifieeConst
   virtual void onPhyStatuszokImmediate() {}
   virtual void onPhyStatus() {}
 
- private:
+ // Protected: a derived notifiee hands the framework the counter itself,
+ // which the framework counts in.
+ protected:
   Zok::Name zokKeyForPhyStatus_;
   unsigned char zokPhyStatusChanges_;
 };

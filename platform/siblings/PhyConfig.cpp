@@ -38,7 +38,10 @@ PhyConfig::PhyConfig(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDes
 
 #undef SIBLINGS_INIT
 
-PhyConfig::~PhyConfig() {}
+// A child that outlives its config has no parent.
+PhyConfig::~PhyConfig() {
+  if (overrideEthIntfConfig_) overrideEthIntfConfig_->parentIs(nullptr);
+}
 
 #define SIBLINGS_SETTER(id, name, Cap, kind, Type)                             \
   void PhyConfig::name##Is(Type const& v) {                                     \
@@ -51,11 +54,13 @@ SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_SETTER)
 
 Zok::Ptr<Interface::EthPhyIntfConfig> PhyConfig::overrideEthIntfConfigIs(Dovex::IntfId intfId) {
   if (overrideEthIntfConfig_ && overrideEthIntfConfig_->intfId() == intfId) return overrideEthIntfConfig_;
-  overrideEthIntfConfig_ = Interface::EthPhyIntfConfig::EthPhyIntfConfigIs(intfId);
-  overrideEthIntfConfig_->parentIs(this);
-  overrideEthIntfConfig_->parentAttrIdIs(SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID);
+  Zok::Ptr<Interface::EthPhyIntfConfig> const made = Interface::EthPhyIntfConfig::EthPhyIntfConfigIs(intfId);
+  overrideEthIntfConfig_ = made;
+  made->parentIs(this);
+  made->parentAttrIdIs(SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID);
+  // A reactor may drop the last pointer to this config.
   notify(SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID, [](NotifieeConst& n) { n.onOverrideEthIntfConfig(); });
-  return overrideEthIntfConfig_;
+  return made;
 }
 
 void PhyConfig::overrideEthIntfConfigDel() {

@@ -83,11 +83,13 @@ SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_SETTER)
   Zok::Ptr<Type> PhyStatus::attr##Is(Zok::Name const& key) {        \
     if (attr##_ && attr##_->name() == key) return attr##_;          \
     if (attr##_) attr##_->parentIs(nullptr);                        \
-    attr##_ = Siblings::created(new Type(key));                     \
-    attr##_->parentIs(this);                                        \
-    attr##_->parentAttrIdIs(id);                                    \
+    Zok::Ptr<Type> const made = Siblings::created(new Type(key));   \
+    attr##_ = made;                                                 \
+    made->parentIs(this);                                           \
+    made->parentAttrIdIs(id);                                       \
+    /* A reactor may drop the last pointer to this status. */       \
     notify(id, [](NotifieeConst& n) { n.on##Cap(); });             \
-    return attr##_;                                                 \
+    return made;                                                    \
   }                                                                 \
   void PhyStatus::attr##Del() {                                     \
     if (!attr##_) return;                                           \

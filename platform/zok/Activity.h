@@ -32,16 +32,20 @@ class ActivitySm : public PtrInterface {
   unsigned waiting() const { return static_cast<unsigned>(queue_.size()); }
   // Calls of redispatch since the activity was made.
   unsigned redispatches() const { return redispatches_; }
+  // Where the last change it took with a change counter was counted (test
+  // hook).
+  unsigned char const* lastChangeCounter() const { return lastChangeCounter_; }
 
  private:
   friend class PtrInterface::NotifieeConst;
-  ActivitySm() : defers_(false), redispatches_(0), delivering_(nullptr) {}
+  ActivitySm() : defers_(false), redispatches_(0), lastChangeCounter_(nullptr), delivering_(nullptr) {}
   bool takes(PtrInterface::NotifieeConst const* n) const { return defers_ && delivering_ != n; }
   void enqueue(PtrInterface::NotifieeConst* n);
   void cancel(PtrInterface::NotifieeConst* n);
 
   bool defers_;
   unsigned redispatches_;
+  unsigned char const* lastChangeCounter_;
   PtrInterface::NotifieeConst const* delivering_;
   std::vector<PtrInterface::NotifieeConst*> queue_;  // uncounted; leavers cancel
   ActivityConfig config_;

@@ -113,4 +113,41 @@ EntityId Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool create, bo
   return const_cast<NboAttrLog::Out*>(out.ptr())->entityIdFor(this, create);
 }
 
+Dir::~Dir() {
+  for (auto& e : entries_) orphaned(*e.second);
+}
+
+Ptr<Dir::Entry> Dir::entry(Name const& name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? Ptr<Entry>() : it->second;
+}
+
+Ptr<Dir::Entry> Dir::entryIs(Name const& name, Ptr<Entity> const& e) {
+  if (!e) {
+    entryDel(name);
+    return Ptr<Entry>();
+  }
+  Ptr<Entry> fresh(new Entry(name, e));
+  fresh->referencesDec(1);
+  Ptr<Entry>& slot = entries_[name];
+  Ptr<Entry> old = slot;
+  slot = fresh;
+  if (old) orphaned(*old);
+  e->parentIs(this);
+  return fresh;
+}
+
+Ptr<Dir::Entry> Dir::entryDel(Name const& name) {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return Ptr<Entry>();
+  Ptr<Entry> old = it->second;
+  entries_.erase(it);
+  orphaned(*old);
+  return old;
+}
+
+void Dir::orphaned(Entry& entry) {
+  if (entry.ptr_ && entry.ptr_->parent() == this) entry.ptr_->parentIs(nullptr);
+}
+
 }  // namespace Zok

@@ -2,6 +2,7 @@
 // their notifiees.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "zok/EntityId.h"
@@ -88,10 +89,42 @@ class Entity::Notifiee : public Entity::NotifieeConst {
   Notifiee() {}
 };
 
-// A directory of the framework. None of the module's directories is one.
+// A directory of the framework: entries by name, each referring to an
+// entity it holds. None of the module's directories is one.
 class Dir : public Entity {
  public:
+  class Entry : public PtrInterface {
+   public:
+    Entry(Name const& name, Ptr<Entity> const& e) : name_(name), ptr_(e), value_(0) {}
+    Name const& name() const { return name_; }
+    Entity* ptr() const { return ptr_.ptr(); }
+    // The framework's state of the entry; an attribute log that mounts the
+    // entity afresh gives it 3.
+    unsigned value() const { return value_; }
+    virtual void valueIs(unsigned v) { value_ = v; }
+
+   private:
+    friend class Dir;
+    Name name_;
+    Ptr<Entity> ptr_;
+    unsigned value_;
+  };
+
   explicit Dir(Name const& name) : Entity(name) {}
+  ~Dir() override;
+
+  // The entry of `name`; null when there is none.
+  Ptr<Entry> entry(Name const& name) const;
+  // Enters `e` under `name` (a null `e` removes the entry); the entity's
+  // parent becomes this directory. An earlier entry of the name is removed.
+  Ptr<Entry> entryIs(Name const& name, Ptr<Entity> const& e);
+  Ptr<Entry> entryDel(Name const& name);
+  unsigned entries() const { return static_cast<unsigned>(entries_.size()); }
+
+ private:
+  // An entity whose parent is this directory no longer has one.
+  void orphaned(Entry& entry);
+  std::map<Name, Ptr<Entry>> entries_;
 };
 
 }  // namespace Zok

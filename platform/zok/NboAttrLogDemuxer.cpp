@@ -334,6 +334,8 @@ bool Demuxer::dispatchOne() {
 }
 
 unsigned Demuxer::dispatch() {
+  // A reactor may drop the last pointer to this end meanwhile.
+  Ptr<Demuxer> keep(this);
   unsigned n = 0;
   while (dispatchOne()) ++n;
   return n;

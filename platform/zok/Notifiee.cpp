@@ -27,7 +27,10 @@ void PtrInterface::NotifieeConst::notifierIs(Ptr<PtrInterface const> const& n) {
 bool PtrInterface::NotifieeConst::zokOnAttribute(AttributeId id, unsigned char* changes) {
   ActivitySm* act = actsm();
   if (!act || !act->takes(this)) return false;
-  if (changes) ++*changes;
+  if (changes) {
+    ++*changes;
+    act->lastChangeCounter_ = changes;
+  }
   if (notificationAttribute_ == 0) notificationAttribute_ = id;
   else if (notificationAttribute_ != id) notificationAttribute_ = -1;
   act->enqueue(this);

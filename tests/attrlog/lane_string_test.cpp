@@ -5,6 +5,7 @@
 #include <string>
 
 #include "attrlog/AradPhyLaneStatusSa.h"
+#include "attrlog/AttrLogConnection.h"
 #include "attrlog/AttrLogFixture.h"
 
 namespace {
@@ -190,6 +191,45 @@ TEST(AttrLogLaneString, AnEndOrAbortDropsAPartlyReceivedString) {
     }
     EXPECT_EQ(c.reachesBase, !l.sa->frameworkCalls().empty());
   }
+}
+
+// The framework may end a flow-out that holds a paused sending
+// (freeResyncState drops its position): the peer keeps the part it has, and
+// the next sending starts again at offset 0. The peer starts again with it.
+TEST(AttrLogLaneString, ASendingDroppedHalfWayIsFollowedWholeByTheNext) {
+  testing_support::AttrLogLink link;
+  Zok::Ptr<AradPhyLaneStatus> lane = AradPhyLaneStatus::AradPhyLaneStatusIs(1);
+  Zok::Ptr<LaneSa> sa;
+  Zok::Ptr<AradPhyLaneStatus> replica = link.publish<LaneSa>(lane, &sa);
+  ASSERT_TRUE(replica);
+  link.local()->out()->pieceBytesIs(4);
+  std::vector<std::string> errors;
+  auto deliver = [&] {
+    for (int round = 0; round < 20; ++round) {
+      link.local()->runFlowOuts();
+      link.local()->out()->flush();
+      for (;;) {
+        try {
+          if (!link.peer()->dispatchOne()) break;
+        } catch (std::exception const& e) {
+          errors.push_back(e.what());
+        }
+      }
+      if (link.local()->scheduledFlowOuts() == 0) return;
+    }
+  };
+  // The first piece goes out at once; the rest waits in a flow-out, which
+  // the framework ends before the walk sends it.
+  lane->vgaBiasReducedIs("abcdefgh");
+  link.local()->out()->flush();
+  link.peer()->dispatch();
+  ASSERT_TRUE(link.peer()->flowIn(sa->entityId()));
+  link.local()->flowOutDel(sa.ptr());
+  lane->vgaBiasReducedIs("a longer value, in pieces");
+  deliver();
+  EXPECT_EQ(std::vector<std::string>{}, errors);
+  EXPECT_EQ(Zok::String8("a longer value, in pieces"), replica->vgaBiasReduced());
+  EXPECT_FALSE(link.peer()->flowIn(sa->entityId()));
 }
 
 }  // namespace

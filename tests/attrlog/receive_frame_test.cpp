@@ -317,6 +317,34 @@ TEST(AttrLogReceiveFrame, TheSyncModeMessageChangesEveryReactorOfTheEntityAndRes
   other->reactorDel(r.eid());
 }
 
+TEST(AttrLogReceiveFrame, AMountUnderAFrameworkDirectoryGivesTheEntitysOwnEntryTheValueThree) {
+  struct Case {
+    char const* what;
+    unsigned mode;
+    bool entered;       // the replica has an entry of its name
+    bool otherInEntry;  // the entry of its name refers to another entity
+    unsigned expected;  // the value of the entry of its name
+  };
+  for (Case const& k : std::vector<Case>{{"mount, own entry", 1, true, false, 3},
+                                          {"resynchronisation", 2, true, false, 0},
+                                          {"no sync mode", 0, true, false, 0},
+                                          {"mount, entry of another entity", 1, false, true, 0},
+                                          {"mount, no entry", 1, false, false, 0}}) {
+    SCOPED_TRACE(k.what);
+    ConfigReplica r;
+    auto dir = make<Zok::Dir>(Zok::Name("fwk"));
+    auto other = AradPhyConfig::AradPhyConfigIs("cfg", nullptr, "other", "v1");
+    if (k.entered) dir->entryIs(r.replica->name(), r.replica);
+    if (k.otherInEntry) dir->entryIs(r.replica->name(), other);
+    r.replica->parentIs(dir.ptr());
+    EXPECT_EQ("", r.deliver(135, Wire().u32(k.mode).bytes));
+    Zok::Ptr<Zok::Dir::Entry> entry = dir->entry(r.replica->name());
+    EXPECT_EQ(k.expected, entry ? entry->value() : 0u);
+    EXPECT_FALSE(r.replicaSa()->isActive());
+    r.replica->parentIs(nullptr);
+  }
+}
+
 TEST(AttrLogReceiveFrame, ReferencesStringsAndChildrenLeaveTheChannelInModeOneAndSyncModeInThree) {
   auto channel = Zok::MsgChannel::MsgChannelIs("ch");
   auto demux = Zok::NboAttrLog::Demuxer::DemuxerIs("peer");

@@ -86,6 +86,7 @@ TEST_F(Strings, ABadPieceIsRefusedAndLeavesThePartialStringAsItWas) {
   };
   Row const rows[] = {
       {"out of order", Wire().piece(6, 3, "cd").bytes},
+      {"at its offset, of a string of another length", Wire().piece(9, 2, "cd").bytes},
       {"past its string", Wire().piece(6, 2, "cdefg").bytes},
       {"announcing a string over the bound", Wire().piece(bound + 1, 2, "cd").bytes},
       {"longer than the message", Wire().piece(6, 2, "cd").bytes + Wire().u8(0).bytes},
@@ -105,6 +106,26 @@ TEST_F(Strings, ABadPieceIsRefusedAndLeavesThePartialStringAsItWas) {
   EXPECT_EQ("", r.deliver(262, Wire().piece(bound, 60000, full.substr(60000)).bytes));
   EXPECT_EQ(bound, r.replica->hwRev().length());
   EXPECT_NE(std::string::npos, r.deliver(262, Wire().piece(bound + 1, 0, "z").bytes).find("at most 65536"));
+  EXPECT_FALSE(record());
+}
+
+// A piece at offset 0 while part of a string is held starts that string
+// again: the earlier sending never ended. Any other piece must continue the
+// string under way, at its offset and with its length.
+TEST_F(Strings, APieceAtOffsetZeroStartsTheStringAgain) {
+  EXPECT_EQ("", r.deliver(261, Wire().piece(10, 0, "abcd").bytes));
+  std::string const value = "a longer value, in pieces";
+  for (std::size_t at = 0; at < value.size(); at += 4) {
+    EXPECT_EQ("", r.deliver(261, Wire().piece(static_cast<std::uint32_t>(value.size()), static_cast<std::uint32_t>(at),
+                                               value.substr(at, 4)).bytes));
+  }
+  EXPECT_EQ(Zok::String8(value.c_str()), r.replica->model());
+  EXPECT_EQ(1, ears->model);
+  EXPECT_FALSE(record());
+  // A whole value in one piece replaces a part held, too.
+  EXPECT_EQ("", r.deliver(261, Wire().piece(10, 0, "abcd").bytes));
+  EXPECT_EQ("", r.deliver(261, Wire().piece(3, 0, "xyz").bytes));
+  EXPECT_EQ(Zok::String8("xyz"), r.replica->model());
   EXPECT_FALSE(record());
 }
 

@@ -3,6 +3,8 @@
 // generic constructors, with the framework's errors.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "genericif/AradManagedPhyGenericIf.h"
 #include "model/AradPhyConfig.h"
 #include "model/AradPhyConfigDir.h"
@@ -76,6 +78,7 @@ std::string errorOf(F const& f) {
   try {
     f();
   } catch (Zok::OpNotSupportedException const& e) {
+    EXPECT_FALSE(e.flag()) << e.what();
     return "unsupported:" + e.text().str() + ":" + std::to_string(e.opId());
   } catch (Zok::ConstException const& e) {
     return "const:" + e.text().str();
@@ -179,6 +182,60 @@ TEST_F(Access, ScalarAttributesAreReadAndWrittenByIdAndName) {
   gStatus->attributeOp(Op(128, 265), nullptr,
                        U22::_fwkType()->genericIf(static_cast<void const*>(&static_cast<U22 const&>(U22(9))), false));
   EXPECT_EQ(9u, status->phyOui().value());
+}
+
+// Every own scalar attribute by name, id and the type object of the generic
+// value that a read gives: the text alone would not tell a `lane` read as an
+// int from one read as an unsigned 8-bit value.
+TEST_F(Access, EveryOwnScalarReadsAsItsValueType) {
+  Zok::ZokType* const u8 = Zok::Builtin<unsigned char>::_fwkType();
+  Zok::ZokType* const i32 = Zok::Builtin<int>::_fwkType();
+  Zok::ZokType* const b = Zok::Builtin<bool>::_fwkType();
+  struct Case {
+    Zok::GenericIf* gi;
+    Zok::AttributeId id;
+    char const* name;
+    Zok::ZokType* type;
+  } const cases[] = {
+      {gConfig.ptr(), 386, "managedPhy", _fwkType_AradManagedPhy()},
+      {gConfig.ptr(), 387, "txAlwaysEnabledAt10g", b},
+      {gLane.ptr(), 258, "lane", u8},
+      {gLane.ptr(), 259, "txPreCursor", i32},
+      {gLane.ptr(), 260, "txMain", i32},
+      {gLane.ptr(), 261, "txPostCursor", i32},
+      {gLane.ptr(), 262, "vgaBiasReduced", Zok::Builtin<Zok::String8>::_fwkType()},
+      {gLane.ptr(), 263, "postcMetric", i32},
+      {gLane.ptr(), 264, "pfCtrl", i32},
+      {gLane.ptr(), 265, "vgaSum", i32},
+      {gLane.ptr(), 266, "dfe1Bin", i32},
+      {gLane.ptr(), 267, "dfe2Bin", i32},
+      {gLane.ptr(), 268, "dfe3Bin", i32},
+      {gLane.ptr(), 269, "dfe4Bin", i32},
+      {gLane.ptr(), 270, "dfe5Bin", i32},
+      {gLane.ptr(), 271, "integReg", i32},
+      {gLane.ptr(), 272, "integRegXfer", i32},
+      {gLane.ptr(), 273, "clk90Offset", i32},
+      {gLane.ptr(), 274, "slicerTarget", i32},
+      {gLane.ptr(), 275, "offsetPe", i32},
+      {gLane.ptr(), 276, "offsetZe", i32},
+      {gLane.ptr(), 277, "offsetMe", i32},
+      {gLane.ptr(), 278, "offsetPo", i32},
+      {gLane.ptr(), 279, "offsetZo", i32},
+      {gLane.ptr(), 280, "offsetMo", i32},
+      {gLane.ptr(), 281, "analogPLLlock", b},
+      {gLane.ptr(), 282, "analogPLLraw", Zok::Builtin<unsigned short>::_fwkType()},
+      {gStatus.ptr(), 386, "pllRange", i32},
+      {gStatus.ptr(), 388, "lane", u8},
+      {gStatus.ptr(), 389, "aradPhyDetailsValid", b},
+      {gStatus.ptr(), 390, "debugStateSnapshotTimestamp", Zok::Builtin<double>::_fwkType()},
+      {gStatus.ptr(), 391, "autonegEnabled", b},
+  };
+  for (Case const& k : cases) {
+    EXPECT_EQ(k.id, k.gi->attributeId(k.name)) << k.name;
+    G const v = k.gi->attributeOp(Op(0, k.id), nullptr, nullptr);
+    ASSERT_TRUE(v) << k.name;
+    EXPECT_EQ(k.type, v->genericIfType()) << k.name;
+  }
 }
 
 TEST_F(Access, ScalarErrors) {
@@ -286,6 +343,34 @@ TEST_F(Access, InsertsCheckEverythingBeforeTheCollectionIsTouched) {
                                                 ->ptrForType(type(AradPhyLaneStatus::_fwkType())));
 }
 
+// The optional references of an insert, given, reach the new element.
+TEST_F(Access, AnInsertsReferencesReachTheNewElement) {
+  Zok::Ptr<MdioUbex::UbexDesc> const desc = MdioUbex::UbexDesc::UbexDescIs("u");
+  Zok::Ptr<Interface::EthPhyIntfStatus> const intf = Interface::EthPhyIntfStatus::EthPhyIntfStatusIs("intf");
+  auto entity = [](Zok::PtrInterface* e) { return Zok::ZokType::genericIf(e, false); };
+  Hardware::Phy::MdioClause const c22 = Hardware::Phy::mdioClause22;
+  G const clause = Hardware::Phy::_fwkType_MdioClause()->genericIf(static_cast<void const*>(&c22), false);
+
+  G const c = gConfigs->attributeOp(
+      Op(128, 258), nullptr,
+      list({nameValue("et2"), entity(desc.ptr()), value(Zok::String8("api2")), value(Zok::String8("v2"))}));
+  Zok::Ptr<AradPhyConfig> const madeConfig = configs->phyConfig("et2");
+  ASSERT_TRUE(madeConfig);
+  EXPECT_EQ(static_cast<void*>(madeConfig.ptr()), c->ptrForType(type(AradPhyConfig::_fwkType())));
+  EXPECT_EQ(desc, madeConfig->ubexDesc());
+  EXPECT_EQ(Zok::String8("api2"), madeConfig->api());
+  EXPECT_EQ(Zok::String8("v2"), madeConfig->minBlobVersion());
+
+  G const st = gStatuses->attributeOp(Op(128, 258), nullptr,
+                                      list({nameValue("et2"), clause, gConfig, entity(intf.ptr())}));
+  Zok::Ptr<AradPhyStatus> const madeStatus = statuses->phyStatus("et2");
+  ASSERT_TRUE(madeStatus);
+  EXPECT_EQ(static_cast<void*>(madeStatus.ptr()), st->ptrForType(type(AradPhyStatus::_fwkType())));
+  EXPECT_EQ(Hardware::Phy::mdioClause22, madeStatus->mdioClause());
+  EXPECT_EQ(static_cast<Hardware::Phy::PhyConfig*>(config.ptr()), madeStatus->phyConfig().ptr());
+  EXPECT_EQ(intf, madeStatus->ethIntfStatus());
+}
+
 TEST_F(Access, PointerDirectoriesTakeAnEntitysInterface) {
   Zok::Ptr<AradPhyConfigPtrDir> refs = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("refs");
   G g = genericIf(refs);
@@ -345,15 +430,62 @@ TEST_F(Access, ADeletedIteratorIsNotDeletedAgain) {
   EXPECT_FALSE(exhausted.nonNull());
 }
 
+// An attribute iterator is worked only by an interface of the type that made
+// it. Another type's interface refuses one of its own collection id with its
+// type error and passes any other id on to its base, which knows none.
+TEST_F(Access, AnotherTypesIteratorIsRefusedOrPassedOn) {
+  Zok::Ptr<AradPhyConfigPtrDir> configRefs = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("configRefs");
+  Zok::Ptr<AradPhyStatusPtrDir> statusRefs = AradPhyStatusPtrDir::AradPhyStatusPtrDirIs("statusRefs");
+  configRefs->phyConfigIs(config);
+  statusRefs->phyStatusIs(status);
+  struct Maker {
+    char const* type;
+    G gi;
+    Zok::AttributeId id;
+  } const makers[] = {
+      {"AradPhyStatus", gStatus, 387},
+      {"AradPhyConfigDir", gConfigs, 258},
+      {"AradPhyStatusDir", gStatuses, 258},
+      {"AradPhyConfigPtrDir", genericIf(configRefs), 258},
+      {"AradPhyStatusPtrDir", genericIf(statusRefs), 258},
+  };
+  for (Maker const& made : makers) {
+    for (Maker const& user : makers) {
+      if (made.gi == user.gi) continue;
+      SCOPED_TRACE(std::string(made.type) + " iterator given to " + user.type);
+      Zok::GenericIf::AttributeIteratorConst it = made.gi->attributeIteratorConst(made.id);
+      ASSERT_TRUE(it.nonNull());
+      Zok::GenericIf* g = user.gi.ptr();
+      Zok::GenericIf const* c = g;
+      std::vector<std::function<void()>> const ops = {
+          [&] { EXPECT_FALSE(g->attributeIterator_nonNull(it)); },
+          [&] { EXPECT_FALSE(g->attributeIterator_iterObj(it)); },
+          [&] { EXPECT_FALSE(c->attributeIterator_iterObj(it)); },
+          [&] { EXPECT_FALSE(g->attributeIterator_iterKey(it)); },
+          [&] { EXPECT_FALSE(g->attributeIterator_iterInc(it)); },
+          [&] { EXPECT_EQ(nullptr, g->attributeIterator_iterClone(it).iter()); },
+          [&] { EXPECT_FALSE(g->attributeIterator_iterDel(it)); },
+      };
+      std::string const expected = made.id == user.id ? std::string("type:") + user.type : "none";
+      for (std::size_t i = 0; i < ops.size(); ++i) EXPECT_EQ(expected, errorOf(ops[i])) << "operation " << i;
+      // The iterator is untouched and still its maker's.
+      ASSERT_TRUE(it.nonNull());
+      ++it;
+      EXPECT_FALSE(it.nonNull());
+    }
+  }
+}
+
 TEST_F(Access, DirectoriesAreMadeFromArguments) {
   G made = AradPhyStatusPtrDir::_fwkType()->genericIf(list({nameValue("made")}).ptr(), true);
   ASSERT_TRUE(made);
   EXPECT_FALSE(made->isConst());
   EXPECT_EQ(Zok::String8("\"made\""), made->strRep());
-  // The new directory lives as long as its interface.
+  // The new directory lives as long as its interface, or a clone of it.
   Zok::Ptr<Zok::GenericIf> clone = made->genericIfClone();
   made = nullptr;
-  EXPECT_EQ(Zok::String8("null"), clone->strRep());
+  EXPECT_EQ(Zok::String8("\"made\""), clone->strRep());
+  clone = nullptr;
   EXPECT_EQ("type:name", errorOf([] { AradPhyConfigDir::_fwkType()->genericIf(list({}).ptr(), false); }));
   EXPECT_EQ("argument:AradPhyStatusDir", errorOf([] {
               AradPhyStatusDir::_fwkType()->genericIf(list({nameValue("a"), nameValue("b")}).ptr(), false);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 
 #include "model/AradPhyConfig.h"
 #include "model/AradPhyConfigDir.h"
@@ -69,6 +71,43 @@ TEST_F(Frame, AChangeReachesTheGenericReactorsOnceAndAnUnchangedValueNobody) {
   c->txAlwaysEnabledAt10gIs(true);
   c->modelIs("m");  // inherited
   EXPECT_EQ((Strings{"onAttribute 386", "onAttribute 387", "onAttribute 261"}), heard(mark));
+}
+
+// A generic write that changes the value is told once to the reactors of
+// every interface of the entity, the writer's among them; writing the same
+// value again tells nobody.
+TEST_F(Frame, AGenericWriteNotifiesOnceAndAnEqualOneNobody) {
+  Zok::Ptr<AradPhyConfig> config = newConfig();
+  Zok::Ptr<AradPhyLaneStatus> lane = AradPhyLaneStatus::AradPhyLaneStatusIs(2);
+  Zok::Ptr<AradPhyStatus> status = newStatus();
+  AradManagedPhy const bcm = bcm84848;
+  U22 const oui(9);
+  auto of = [](auto const& e) { return std::function<G()>([e] { return watched(e); }); };
+  struct Case {
+    std::function<G()> watch;
+    Zok::AttributeId id;
+    G value;
+  } const cases[] = {
+      {of(config), 386, _fwkType_AradManagedPhy()->genericIf(static_cast<void const*>(&bcm), false)},
+      {of(config), 387, testing_support::value(true)},
+      {of(config), 261, testing_support::value(Zok::String8("m"))},  // inherited
+      {of(lane), 262, testing_support::value(Zok::String8("r"))},
+      {of(lane), 282, testing_support::value<unsigned short>(3)},
+      {of(status), 388, testing_support::value<unsigned char>(2)},
+      {of(status), 390, testing_support::value(1.5)},
+      {of(status), 265, U22::_fwkType()->genericIf(static_cast<void const*>(&oui), false)},
+  };
+  for (Case const& k : cases) {
+    G const writer = k.watch();
+    G const watcher = k.watch();
+    std::string const told = "onAttribute " + std::to_string(k.id);
+    std::size_t const mark = logMark();
+    EXPECT_FALSE(writer->attributeOp(Op(128, k.id), nullptr, k.value));
+    EXPECT_EQ((Strings{told, told}), heard(mark)) << k.id;
+    std::size_t const again = logMark();
+    EXPECT_FALSE(writer->attributeOp(Op(128, k.id), nullptr, k.value));
+    EXPECT_EQ(Strings{}, heard(again)) << k.id;
+  }
 }
 
 TEST_F(Frame, EveryTypeForwardsItsOwnChanges) {
@@ -174,6 +213,54 @@ TEST_F(Frame, MovingToAnotherEntityLeavesBothCountsAsTheyWere) {
   EXPECT_EQ((Strings{"onAttribute 258 \"y\""}), heard(mark));
 }
 
+// Moved to another entity of its type, an interface of a type with an
+// imported base follows with its adapter, which leaves the base type's
+// notifiee list of the one and enters the other's, and with the base type's
+// interface that serves the inherited attributes.
+TEST_F(Frame, MovingAConfigOrStatusInterfaceMovesItsBaseInterfaceToo) {
+  Zok::Ptr<AradPhyConfig> c1 = newConfig("c1");
+  Zok::Ptr<AradPhyConfig> c2 = newConfig("c2");
+  Zok::Ptr<AradPhyStatus> s1 = newStatus("s1");
+  Zok::Ptr<AradPhyStatus> s2 = newStatus("s2");
+  c2->modelIs("model2");
+  s2->resetCountIs(7);
+  struct Case {
+    Zok::Entity* from;
+    Zok::Entity* to;
+    G gi;
+    Zok::AttributeId inherited;  // read before and after the move
+    char const* read;
+    std::function<void(Zok::Entity*)> change;  // of an inherited attribute
+    unsigned (*notifiees)(Zok::Entity*);
+  } const cases[] = {
+      {c1.ptr(), c2.ptr(), watched(c1), 261, "\"model2\"",
+       [](Zok::Entity* e) { static_cast<AradPhyConfig*>(e)->modelIs(Zok::format("%p", static_cast<void*>(e))); },
+       [](Zok::Entity* e) { return static_cast<AradPhyConfig*>(e)->notifiees(); }},
+      {s1.ptr(), s2.ptr(), watched(s1), 272, "7",
+       [](Zok::Entity* e) {
+         AradPhyStatus* s = static_cast<AradPhyStatus*>(e);
+         s->resetCountIs(s->resetCount() + 1);
+       },
+       [](Zok::Entity* e) { return static_cast<AradPhyStatus*>(e)->notifiees(); }},
+  };
+  for (Case const& k : cases) {
+    SCOPED_TRACE(k.inherited);
+    G const before = k.gi->attributeOp(Op(0, k.inherited), nullptr, nullptr);  // makes the base interface
+    EXPECT_NE(Zok::String8(k.read), before->strRep());
+    k.gi->notifierIs(Zok::Ptr<Zok::PtrInterface const>(k.to));
+    EXPECT_EQ(0u, k.notifiees(k.from));
+    EXPECT_EQ(1u, k.notifiees(k.to));
+    EXPECT_EQ(1u, k.from->references());
+    EXPECT_EQ(1u, k.to->references());
+    EXPECT_EQ(Zok::String8(k.read), k.gi->attributeOp(Op(0, k.inherited), nullptr, nullptr)->strRep());
+    EXPECT_EQ(static_cast<void*>(k.to), k.gi->ptrForType(Zok::Ptr<Zok::ZokType const>(Zok::Entity::_fwkType())));
+    std::size_t const mark = logMark();
+    k.change(k.from);
+    k.change(k.to);
+    EXPECT_EQ((Strings{"onAttribute " + std::to_string(k.inherited)}), heard(mark));
+  }
+}
+
 TEST_F(Frame, TypeObjectsMakeInterfacesFromAnEntityAndFromItsTextForm) {
   Zok::Ptr<AradPhyStatusDir> dir = AradPhyStatusDir::AradPhyStatusDirIs("top");
   Zok::Ptr<AradPhyStatus> s = dir->phyStatusIs("et1", Hardware::Phy::mdioClause22,
@@ -251,6 +338,71 @@ TEST_F(Frame, AConstCloneIsANewConstInterfaceWithItsOwnAdapter) {
   std::size_t const mark = logMark();
   c->txAlwaysEnabledAt10gIs(true);
   EXPECT_EQ((Strings{"onAttribute 387", "onAttribute 387"}), heard(mark));
+}
+
+// A generic reactor that lets go of the last reference to the entity, or to
+// the interface it hears, while that interface writes, inserts or deletes:
+// the operation ends without touching what is gone.
+TEST_F(Frame, AReactorMayDropTheEntityOrTheInterfaceInTheMiddleOfAnOperation) {
+  struct Dropping : Zok::GenericIf::Reactor {
+    explicit Dropping(std::function<void()> d) : drop(std::move(d)) {}
+    void onAttribute(Zok::AttributeId) override {
+      std::function<void()> d;
+      d.swap(drop);
+      if (d) d();
+    }
+    void onAttribute(Zok::AttributeId id, Zok::Ptr<Zok::GenericIf const> const&) override { onAttribute(id); }
+    std::function<void()> drop;
+  };
+  AradManagedPhy const bcm = bcm84848;
+  auto dirWith = [](char const* name) {
+    Zok::Ptr<AradPhyConfigDir> d = AradPhyConfigDir::AradPhyConfigDirIs("d");
+    if (name) d->phyConfigIs(name, Zok::Ptr<MdioUbex::UbexDesc>(), "", "");
+    return Zok::Ptr<Zok::Entity>(d);
+  };
+  auto statusWith = [](bool lane) {
+    Zok::Ptr<AradPhyStatus> s = newStatus();
+    if (lane) s->laneStatusIs(1);
+    return Zok::Ptr<Zok::Entity>(s);
+  };
+  struct Case {
+    char const* label;
+    std::function<Zok::Ptr<Zok::Entity>()> make;
+    Op op;
+    G index;
+    G value;
+  } const cases[] = {
+      {"write", [] { return Zok::Ptr<Zok::Entity>(newConfig()); }, Op(128, 386), nullptr,
+       _fwkType_AradManagedPhy()->genericIf(static_cast<void const*>(&bcm), false)},
+      {"insert", [&] { return dirWith(nullptr); }, Op(128, 258), nullptr,
+       testing_support::list({testing_support::nameValue("et1"), nullptr, testing_support::value(Zok::String8("")),
+                              testing_support::value(Zok::String8(""))})},
+      {"delete", [&] { return dirWith("et1"); }, Op(129, 258), testing_support::nameValue("et1"), nullptr},
+      {"lane insert", [&] { return statusWith(false); }, Op(128, 387), nullptr,
+       testing_support::list({testing_support::value<unsigned char>(1)})},
+      {"lane delete", [&] { return statusWith(true); }, Op(129, 387), testing_support::value<unsigned char>(1),
+       nullptr},
+  };
+  for (Case const& k : cases) {
+    for (bool dropEntity : {true, false}) {
+      SCOPED_TRACE(std::string(k.label) + (dropEntity ? ", entity dropped" : ", interface dropped"));
+      Zok::Ptr<Zok::Entity> entity = k.make();
+      G gi = entity->fwkType()->genericIf_(entity.ptr(), false);
+      gi->reactorIs(make<Dropping>([&] {
+        if (dropEntity) entity = nullptr;
+        else gi = nullptr;
+      }));
+      Zok::GenericIf* const raw = gi.ptr();
+      G result = raw->attributeOp(k.op, k.index, k.value);
+      if (dropEntity) {
+        EXPECT_FALSE(entity);
+        EXPECT_THROW(gi->attributeOp(Op(0, 6), nullptr, nullptr), Zok::RangeException);
+      } else {
+        EXPECT_FALSE(gi);
+        EXPECT_EQ(1u, entity->references());
+      }
+    }
+  }
 }
 
 TEST_F(Frame, MarkingForDeletionSwitchesBothOffAndUnmarkingOnlyTheAdapterOn) {
@@ -351,6 +503,122 @@ TEST_F(Deferred, SeveralAttributesRunTheBaseHandlingThenEveryHandlerInIdOrder) {
   EXPECT_EQ(expected, heard(again));
 }
 
+// The handlers of a generic interface, in id order: each handler of the
+// lists from `first` on takes the next id.
+struct Handler {
+  Zok::AttributeId id;
+  std::string name;
+};
+void appendHandlers(std::vector<Handler>& to, Zok::AttributeId first, std::initializer_list<char const*> names) {
+  for (char const* n : names) to.push_back({first++, n});
+}
+
+// Runs the activity, which delivers the pending -1 of entity e's interface:
+// the base handling, then every handler in id order with one redispatch
+// between two; 6 is told to nobody, `keyed` is the keyed notification of the
+// collection. Each handler belongs to the attribute it is named for.
+void expectEveryHandler(Zok::ActivitySm& act, Zok::Entity const& e, std::vector<Handler> const& handlers,
+                        Zok::AttributeId collection = 0, std::string const& keyed = "") {
+  std::size_t const mark = logMark();
+  unsigned const redispatches = act.redispatches();
+  act.run();
+  Strings expected{"handleNotification -1", "redispatch"};
+  for (std::size_t i = 0; i < handlers.size(); ++i) {
+    Handler const& h = handlers[i];
+    std::string attribute = h.name.substr(2);
+    attribute[0] = static_cast<char>(std::tolower(attribute[0]));
+    EXPECT_EQ(Zok::String8(attribute.c_str()), e.attributeString(h.id)) << h.name;
+    if (i == 0) continue;
+    expected.push_back("redispatch");
+    expected.push_back(h.id == collection ? keyed : "onAttribute " + std::to_string(h.id));
+  }
+  EXPECT_EQ(expected, heard(mark));
+  EXPECT_EQ(handlers.size(), act.redispatches() - redispatches);
+}
+
+TEST_F(Deferred, EveryAttributeOfAPhyConfigDeliversTheHandlersInIdOrder) {
+  std::vector<Handler> const handlers = {
+      {6, "onIsNondestructing"},         {261, "onModel"},
+      {262, "onHwRev"},                  {263, "onDatasheetRegisterBase"},
+      {264, "onReset"},                  {265, "onInterruptCtrl"},
+      {266, "onXcvrConfig"},             {267, "onManagingMedia"},
+      {268, "onLinkStatePollInterval"},  {270, "onLinkStatePollIntIrqLinkUp"},
+      {272, "onLinkStatePollIntIrqLinkDown"}, {274, "onIrqModerationInterval"},
+      {276, "onSnapshotInterval"},       {278, "onXcvrDetectInterval"},
+      {280, "onIrqXcvrDetectInterval"},  {282, "onDomUpdateInterval"},
+      {284, "onDomHwAccessInterval"},    {286, "onMaxXcvrIdEepromReadTime"},
+      {288, "onResetDwellTime"},         {290, "onWakeupTime"},
+      {292, "onOverrideMediaType"},      {293, "onLedConfig"},
+      {294, "onDiagsMode"},              {295, "onDiagsModeEpoch"},
+      {296, "onDriverRunMode"},          {297, "onOverrideEthIntfConfig"},
+      {298, "onUseOverrideEthIntfConfig"}, {300, "onLoopback"},
+      {301, "onDebugStateSnapshotRequest"}, {302, "onMaxXauiSyncsUntilAlign"},
+      {303, "onConfigReady"},            {386, "onManagedPhy"},
+      {387, "onTxAlwaysEnabledAt10g"},
+  };
+  ASSERT_EQ(33u, handlers.size());
+  Zok::Ptr<AradPhyConfig> c = newConfig();
+  auto gi = deferred(c);
+  c->managedPhyIs(noPhy);
+  c->modelIs("m");
+  expectEveryHandler(*act, *c, handlers);
+}
+
+TEST_F(Deferred, EveryAttributeOfALaneStatusDeliversTheHandlersInIdOrder) {
+  std::vector<Handler> handlers = {{6, "onIsNondestructing"}};
+  appendHandlers(handlers, 259,
+                 {"onTxPreCursor", "onTxMain", "onTxPostCursor", "onVgaBiasReduced", "onPostcMetric", "onPfCtrl",
+                  "onVgaSum", "onDfe1Bin", "onDfe2Bin", "onDfe3Bin", "onDfe4Bin", "onDfe5Bin", "onIntegReg",
+                  "onIntegRegXfer", "onClk90Offset", "onSlicerTarget", "onOffsetPe", "onOffsetZe", "onOffsetMe",
+                  "onOffsetPo", "onOffsetZo", "onOffsetMo", "onAnalogPLLlock", "onAnalogPLLraw"});
+  ASSERT_EQ(25u, handlers.size());
+  Zok::Ptr<AradPhyLaneStatus> lane = AradPhyLaneStatus::AradPhyLaneStatusIs(2);
+  auto gi = deferred(lane);
+  lane->txMainIs(1);
+  lane->analogPLLrawIs(2);
+  expectEveryHandler(*act, *lane, handlers);
+}
+
+// The lane collection changed once, for lane 3: its keyed notification comes
+// in its place, between the handlers of 386 and 388.
+TEST_F(Deferred, EveryAttributeOfAPhyStatusDeliversTheHandlersInIdOrder) {
+  std::vector<Handler> handlers = {{6, "onIsNondestructing"}, {261, "onXcvrStatus"}};
+  appendHandlers(
+      handlers, 263,
+      {"onPhyState", "onOperSpeed", "onPhyOui", "onPhyModel", "onPhyRev", "onDomControlStatusFailures",
+       "onDomControlStatusPendings", "onLastDomControlStatusTime", "onLastDomUpdateTime", "onResetCount",
+       "onLastResetTime", "onPhyStateChanges", "onLastPhyStateChange", "onInterruptCount", "onPmaPmdRxLinkStatus",
+       "onPmaPmdRxLinkStatusChanges", "onLastPmaPmdRxLinkStatusChange", "onPmaPmdRxFault", "onPmaPmdRxFaultChanges",
+       "onLastPmaPmdRxFaultChange", "onPmaPmdTxFault", "onPmaPmdTxFaultChanges", "onLastPmaPmdTxFaultChange",
+       "onPmaPmdDebugStateValid", "onPmaPmdRxSignalDetect", "onPmaPmdRxSignalDetectChanges",
+       "onLastPmaPmdRxSignalDetectChange", "onPmaPmdDebugSignalDetectValid", "onTenGBaseTDebugState",
+       "onPcsRxLinkStatus", "onPcsRxLinkStatusChanges", "onLastPcsRxLinkStatusChange", "onPcsRxFault",
+       "onPcsRxFaultChanges", "onLastPcsRxFaultChange", "onPcsTxFault", "onPcsTxFaultChanges",
+       "onLastPcsTxFaultChange", "onPcsErrBlocks", "onLastPcsNonzeroErrBlock", "onPcsBer", "onPcsNonzeroBer",
+       "onLastPcsNonzeroBer", "onPcsHighBer", "onPcsHighBerChanges", "onLastPcsHighBerChange", "onPcsBlockLock",
+       "onPcsBlockLockChanges", "onLastPcsBlockLockChange", "onPcsDebugStateValid", "onPhyXsTxLinkStatus",
+       "onPhyXsTxLinkStatusChanges", "onLastPhyXsTxLinkStatusChange", "onPhyXsRxFault", "onPhyXsRxFaultChanges",
+       "onLastPhyXsRxFaultChange", "onPhyXsTxFault", "onPhyXsTxFaultChanges", "onLastPhyXsTxFaultChange",
+       "onPhyXsLane0To3Sync", "onPhyXsLane0To3SyncChanges", "onLastPhyXsLane0To3SyncChange",
+       "onPhyXsLaneAlignmentStatus", "onPhyXsLaneAlignmentStatusChanges", "onLastPhyXsLaneAlignmentStatusChange",
+       "onPhyXsDebugStateValid", "onAnegDebugState", "onXcvrEepromReadTimeouts", "onLastXcvrEepromReadTimeout",
+       "onPhantomXcvrDetections", "onLastPhantomXcvrDetection", "onDiagsMode", "onDiagsModeEpoch", "onLoopback",
+       "onNextPhyEntityFullName", "onShowIntfPhySupported", "onXauiSyncsUntilAlignHwm",
+       "onLastXauiSyncsUntilAlignHwmIncrement", "onExcessiveXauiSyncUntilAlign",
+       "onLastExcessiveXauiSyncUntilAlign", "onResetAndReInitRequired", "onPhyConfigVersion",
+       "onPhyConfigVersionInHw"});
+  ASSERT_EQ(345, handlers.back().id);
+  appendHandlers(handlers, 386,
+                 {"onPllRange", "onLaneStatus", "onLane", "onAradPhyDetailsValid", "onDebugStateSnapshotTimestamp",
+                  "onAutonegEnabled"});
+  ASSERT_EQ(91u, handlers.size());
+  Zok::Ptr<AradPhyStatus> s = newStatus();
+  auto gi = deferred(s);
+  s->pllRangeIs(4);
+  s->laneStatusIs(3);
+  expectEveryHandler(*act, *s, handlers, 387, "onAttribute 387 3");
+}
+
 TEST_F(Deferred, AttributesWithoutAHandlerGoToTheBaseHandlingOnly) {
   Zok::Ptr<AradPhyConfig> c = newConfig();
   Zok::Ptr<AradPhyStatus> s = newStatus();
@@ -369,31 +637,94 @@ TEST_F(Deferred, AttributesWithoutAHandlerGoToTheBaseHandlingOnly) {
   }
 }
 
-// Deferred changes of a directory's collection reach the reactors as at most
-// one notification: keyed for exactly one change, unkeyed for more, whatever
-// their number.
+// Deferred changes of a collection reach the reactors as at most one
+// notification: keyed for exactly one change, unkeyed for more, whatever
+// their number. For each kind of key: an owning directory's element name, a
+// status's lane number and a pointer directory's target name.
 TEST_F(Deferred, CollectionChangesAreCoalesced) {
-  struct Case {
-    int changes;
-    Strings expected;
-  } const cases[] = {
-      {1, {"onAttribute 258 \"et0\""}},
-      {2, {"onAttribute 258"}},
-      {255, {"onAttribute 258"}},
-      {256, {"onAttribute 258"}},
-      {257, {"onAttribute 258"}},
-      {300, {"onAttribute 258"}},
+  std::vector<Zok::Ptr<AradPhyStatus>> targets;
+  for (int i = 0; i < 300; ++i) targets.push_back(newStatus(Zok::format("t%d", i).cString()));
+  struct Key {
+    char const* label;
+    Zok::AttributeId id;
+    std::string first;  // the key of the first change
+    std::function<void(int changes)> make;
   };
-  for (Case const& k : cases) {
+  // Each case makes a new entity with a deferred interface, changes its
+  // collection `changes` times and delivers.
+  auto owning = [&](int changes) {
     Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs("d");
     auto gi = deferred(dir);
-    for (int i = 0; i < k.changes; ++i)
+    for (int i = 0; i < changes; ++i)
       dir->phyConfigIs(Zok::Name(Zok::format("et%d", i)), Zok::Ptr<MdioUbex::UbexDesc>(), "", "");
-    std::size_t const mark = logMark();
     act->run();
-    EXPECT_EQ(k.expected, heard(mark)) << k.changes << " changes";
     EXPECT_EQ(0u, onlyNotifiee(dir)->zokPhyConfigChanges());
+  };
+  auto lanes = [&](int changes) {
+    Zok::Ptr<AradPhyStatus> status = newStatus();
+    auto gi = deferred(status);
+    // Lane 0 comes in and goes out again, then lane 1 and so on.
+    for (int i = 0; i < changes; ++i) {
+      if (i % 2 == 0) status->laneStatusIs(static_cast<unsigned char>(i / 2));
+      else status->laneStatusDel(static_cast<unsigned char>(i / 2));
+    }
+    act->run();
+    auto const* adapter = dynamic_cast<AradPhyStatus::NotifieeConst const*>(status->notifieeIterator().ptr());
+    ASSERT_TRUE(adapter);
+    EXPECT_EQ(0u, adapter->zokLaneStatusChanges());
+  };
+  auto references = [&](int changes) {
+    Zok::Ptr<AradPhyStatusPtrDir> dir = AradPhyStatusPtrDir::AradPhyStatusPtrDirIs("p");
+    auto gi = deferred(dir);
+    for (int i = 0; i < changes; ++i) dir->phyStatusIs(targets[i]);
+    act->run();
+    EXPECT_EQ(0u, onlyNotifiee(dir)->zokPhyStatusChanges());
+  };
+  Key const keys[] = {
+      {"owning directory", 258, "\"et0\"", owning},
+      {"lane status", 387, "0", lanes},
+      {"pointer directory", 258, "\"t0\"", references},
+  };
+  for (Key const& k : keys) {
+    for (int changes : {1, 2, 255, 256, 257, 300}) {
+      std::size_t const mark = logMark();
+      k.make(changes);
+      std::string const expected =
+          "onAttribute " + std::to_string(k.id) + (changes == 1 ? " " + k.first : std::string());
+      EXPECT_EQ(Strings{expected}, heard(mark)) << k.label << ", " << changes << " changes";
+    }
   }
+}
+
+// The framework counts a deferred collection change in the adapter's own
+// change counter: the address it is given lies in the adapter.
+TEST_F(Deferred, CollectionChangesAreCountedInTheAdapter) {
+  Zok::Ptr<AradPhyConfig> config = newConfig();
+  Zok::Ptr<AradPhyStatus> status = newStatus();
+  auto inAdapter = [this](auto const& entity, auto const& change, char const* label) {
+    typedef typename std::decay_t<decltype(*entity)>::NotifieeConst Adapter;
+    auto gi = deferred(entity);
+    change(*entity);
+    Adapter const* a = dynamic_cast<Adapter const*>(entity->notifieeIterator().ptr());
+    ASSERT_TRUE(a) << label;
+    char const* const begin = reinterpret_cast<char const*>(a);
+    char const* const counter = reinterpret_cast<char const*>(act->lastChangeCounter());
+    EXPECT_TRUE(counter >= begin && counter < begin + sizeof(Adapter)) << label;
+    act->run();
+  };
+  inAdapter(newStatus("s2"), [](AradPhyStatus& s) { s.laneStatusIs(2); }, "AradPhyStatus");
+  inAdapter(AradPhyConfigDir::AradPhyConfigDirIs("d"),
+            [](AradPhyConfigDir& d) { d.phyConfigIs("x", Zok::Ptr<MdioUbex::UbexDesc>(), "", ""); }, "AradPhyConfigDir");
+  inAdapter(AradPhyStatusDir::AradPhyStatusDirIs("d"),
+            [](AradPhyStatusDir& d) {
+              d.phyStatusIs("x", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                            Zok::Ptr<Interface::EthPhyIntfStatus>());
+            },
+            "AradPhyStatusDir");
+  inAdapter(AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("d"), [&](AradPhyConfigPtrDir& d) { d.phyConfigIs(config); },
+            "AradPhyConfigPtrDir");
+  inAdapter(AradPhyStatusPtrDir::AradPhyStatusPtrDirIs("d"), [&](AradPhyStatusPtrDir& d) { d.phyStatusIs(status); },
+            "AradPhyStatusPtrDir");
 }
 
 TEST_F(Deferred, TheWholeCollectionIsDeliveredWithoutAKey) {

@@ -140,6 +140,137 @@ TEST_F(Tables, CollectionOperationsOfEachCollection) {
   }
 }
 
+// A const interface refuses to insert into or delete from a collection and
+// changes nothing; what it reads (element, count, version, membership, and
+// an iterator's element and key) is const.
+TEST_F(Tables, AConstInterfaceRefusesInsertAndDeleteAndReadsConst) {
+  Scene s;
+  s.status->laneStatusIs(4);
+  s.configs->phyConfigIs("et1", Zok::Ptr<MdioUbex::UbexDesc>(), "a", "b");
+  s.statuses->phyStatusIs("et1", Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                          Zok::Ptr<Interface::EthPhyIntfStatus>());
+  s.configRefs->phyConfigIs(s.config);
+  s.statusRefs->phyStatusIs(s.status);
+  auto constIf = [](auto const& x) { return testing_support::genericIf(x, true); };
+  Collection const cases[] = {
+      {"laneStatus", constIf(s.status), 387, value<unsigned char>(4), list({value<unsigned char>(5)}), true},
+      {"phyConfig", constIf(s.configs), 258, nameValue("et1"),
+       list({nameValue("et2"), nullptr, value(Zok::String8("a")), value(Zok::String8("b"))}), true},
+      {"phyStatus", constIf(s.statuses), 258, nameValue("et1"), list({nameValue("et2"), nullptr}), true},
+      {"phyConfig refs", constIf(s.configRefs), 258, nameValue("c1"), s.gi(s.config), false},
+      {"phyStatus refs", constIf(s.statusRefs), 258, nameValue("s1"), s.gi(s.status), false},
+  };
+  for (Collection const& c : cases) {
+    SCOPED_TRACE(c.label);
+    unsigned const v0 = held<unsigned>(c.gi->attributeOp(Op(2, c.id), nullptr, nullptr));
+    for (Zok::Ptr<Zok::GenericIf const> index : {Zok::Ptr<Zok::GenericIf const>(), Zok::Ptr<Zok::GenericIf const>(c.key)}) {
+      for (int op : {128, 129}) {
+        try {
+          c.gi->attributeOp(Op(op, c.id), index, op == 128 ? c.insertValue : nullptr);
+          ADD_FAILURE() << op;
+        } catch (Zok::ConstException const& e) {
+          EXPECT_EQ(Zok::String8("attempting to modify a const instance"), e.text());
+        }
+      }
+    }
+    EXPECT_EQ(v0, held<unsigned>(c.gi->attributeOp(Op(2, c.id), nullptr, nullptr)));
+    EXPECT_EQ(1u, held<unsigned>(c.gi->attributeOp(Op(1, c.id), nullptr, nullptr)));
+    for (int op : {0, 1, 2, 3}) {
+      G const r = c.gi->attributeOp(Op(op, c.id), op == 0 || op == 3 ? c.key : nullptr, nullptr);
+      ASSERT_TRUE(r) << op;
+      EXPECT_TRUE(r->isConst()) << op;
+    }
+    for (Zok::GenericIf::AttributeIteratorConst const& it :
+         {c.gi->attributeIteratorConst(c.id), c.gi->attributeIteratorKeyConst(c.id, c.key)}) {
+      ASSERT_TRUE(it.nonNull());
+      EXPECT_TRUE(it.obj()->isConst());
+      EXPECT_TRUE(it.key()->isConst());
+    }
+  }
+}
+
+// Interfaces that hold their entity, one of each of the seven types: an
+// element deleted through its collection, or a directory made from generic
+// arguments. Nothing but the interface holds the entity. `made` is filled by
+// the owning directories, each with one element inserted generically.
+struct Holding {
+  char const* label;
+  G gi;
+};
+
+std::vector<Holding> holdingInterfaces(Scene& s) {
+  G const gStatus = s.gi(s.status);
+  G const gConfigs = s.gi(s.configs);
+  G const gStatuses = s.gi(s.statuses);
+  s.status->laneStatusIs(6);
+  s.configs->phyConfigIs("held", Zok::Ptr<MdioUbex::UbexDesc>(), "a", "b");
+  s.statuses->phyStatusIs("held", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                          Zok::Ptr<Interface::EthPhyIntfStatus>());
+  Hardware::Phy::MdioClause const c45 = Hardware::Phy::mdioClause45;
+  G const clause = Hardware::Phy::_fwkType_MdioClause()->genericIf(static_cast<void const*>(&c45), false);
+  auto made = [](Zok::ZokType* t) { return t->genericIf(list({nameValue("made")}).ptr(), false); };
+  std::vector<Holding> h = {
+      {"AradPhyLaneStatus", gStatus->attributeOp(Op(129, 387), value<unsigned char>(6), nullptr)},
+      {"AradPhyConfig", gConfigs->attributeOp(Op(129, 258), nameValue("held"), nullptr)},
+      {"AradPhyStatus", gStatuses->attributeOp(Op(129, 258), nameValue("held"), nullptr)},
+      {"AradPhyConfigDir", made(AradPhyConfigDir::_fwkType())},
+      {"AradPhyStatusDir", made(AradPhyStatusDir::_fwkType())},
+      {"AradPhyConfigPtrDir", made(AradPhyConfigPtrDir::_fwkType())},
+      {"AradPhyStatusPtrDir", made(AradPhyStatusPtrDir::_fwkType())},
+  };
+  h[3].gi->attributeOp(Op(128, 258), nullptr,
+                       list({nameValue("et1"), nullptr, value(Zok::String8("a")), value(Zok::String8("b"))}));
+  h[4].gi->attributeOp(Op(128, 258), nullptr, list({nameValue("et1"), clause}));
+  h[5].gi->attributeOp(Op(128, 258), nullptr, s.gi(s.config));
+  h[6].gi->attributeOp(Op(128, 258), nullptr, s.gi(s.status));
+  return h;
+}
+
+Zok::PtrInterface* entityOf(G const& gi) {
+  return static_cast<Zok::PtrInterface*>(gi->ptrForType(Zok::Ptr<Zok::ZokType const>(Zok::PtrInterface::_fwkType())));
+}
+
+// A clone holds the entity as its original did: the entity outlives the
+// original and dies with the clone (the fixture finds any leak).
+TEST_F(Tables, AHoldingInterfacesCloneHoldsTheEntity) {
+  Scene s;
+  for (Holding& h : holdingInterfaces(s)) {
+    SCOPED_TRACE(h.label);
+    Zok::PtrInterface* const e = entityOf(h.gi);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(1u, e->references());
+    Zok::String8 const text = h.gi->strRep();
+    G clone = h.gi->genericIfClone();
+    EXPECT_EQ(2u, e->references());
+    h.gi = nullptr;
+    EXPECT_EQ(text, clone->strRep());
+    EXPECT_EQ(e, entityOf(clone));
+    G const flag = clone->attributeOp(Op(0, clone->attributeId("isNondestructing")), nullptr, nullptr);
+    EXPECT_EQ(Zok::String8("false"), flag->strRep());
+  }
+  // A clone of a weak interface stays weak.
+  G clone = s.gi(s.lane)->genericIfClone();
+  EXPECT_EQ(1u, s.lane->references());
+}
+
+// Moved to an entity of another type, a holding interface watches none and
+// gives back the count it held; the other entity's count is as it was.
+TEST_F(Tables, AHoldingInterfaceMovedToAnotherTypeReleasesWhatItHeld) {
+  Scene s;
+  for (Holding& h : holdingInterfaces(s)) {
+    SCOPED_TRACE(h.label);
+    Zok::Ptr<Zok::Entity> other = h.label == std::string("AradPhyLaneStatus")
+                                      ? Zok::Ptr<Zok::Entity>(s.configs)
+                                      : Zok::Ptr<Zok::Entity>(s.lane);
+    unsigned const before = other->references();
+    h.gi->notifierIs(Zok::Ptr<Zok::PtrInterface const>(other.ptr()));
+    EXPECT_EQ(before, other->references());
+    EXPECT_EQ(nullptr, entityOf(h.gi));
+    h.gi = nullptr;
+    EXPECT_EQ(before, other->references());
+  }
+}
+
 // A nondestructing entity that reaches zero references tells its notifiees:
 // the adapter hands it to the interface's framework handling and switches
 // both off.

@@ -151,6 +151,9 @@ TEST(Exports, NoTypeObjectOrGenericInterfaceSymbolIsExported) {
       detail + "createSwitchedOn<",
       detail + "genericIfOf<",
       detail + "genericIfFromText<",
+      detail + "genericIfOfValue<",
+      detail + "genericIfFromArgs<",
+      detail + "GenericIfClass<",
       detail + "directoryHandlerIds(",
       detail + "directoryFromArgs<",
   };

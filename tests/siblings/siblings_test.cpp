@@ -81,4 +81,52 @@ TEST(PhyStatus, InstantiatesDebugStatesByName) {
   EXPECT_EQ(0x123456u, status->phyOui().value());
 }
 
+// Drops the last pointer to the entity it watches on hearing of a new child.
+template <class E>
+struct DroppingReactor : E::Notifiee {
+  Zok::Ptr<E>* held = nullptr;
+  void drop() { *held = nullptr; }
+};
+struct StatusDropper : DroppingReactor<Hardware::Phy::PhyStatus> {
+  void onAnegDebugState() override { drop(); }
+  void onTenGBaseTDebugState() override { drop(); }
+};
+struct ConfigDropper : DroppingReactor<Hardware::Phy::PhyConfig> {
+  void onOverrideEthIntfConfig() override { drop(); }
+};
+
+// Makes a child of a fresh entity whose last pointer a reactor drops while
+// the new child is told; the child made must still be handed back.
+template <class E, class R, class Make, class Create>
+void childOfADroppedEntity(Make const& make, Create const& create) {
+  Zok::Ptr<E> entity(make());
+  entity->referencesDec(1);
+  Zok::Ptr<R> reactor(new R);
+  reactor->referencesDec(1);
+  reactor->held = &entity;
+  reactor->isWeakReferenceIs(true);
+  reactor->notifierIs(entity);
+  reactor->isRegisteredNotifieeIs(true);
+  Zok::Ptr<Zok::Entity> made = create(*entity);
+  EXPECT_FALSE(entity);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(nullptr, made->parent());
+}
+
+TEST(PhyEntities, AChildCreatorSurvivesAReactorThatDropsItsEntity) {
+  auto status = [] {
+    return new Hardware::Phy::PhyStatus(Zok::Name("phy0"), Hardware::Phy::mdioClause45,
+                                        Zok::Ptr<Hardware::Phy::PhyConfig>(), Zok::Ptr<Interface::EthPhyIntfStatus>());
+  };
+  childOfADroppedEntity<Hardware::Phy::PhyStatus, StatusDropper>(status, [](Hardware::Phy::PhyStatus& s) {
+    return Zok::Ptr<Zok::Entity>(s.tenGBaseTDebugStateIs(Zok::Name("t")));
+  });
+  childOfADroppedEntity<Hardware::Phy::PhyStatus, StatusDropper>(status, [](Hardware::Phy::PhyStatus& s) {
+    return Zok::Ptr<Zok::Entity>(s.anegDebugStateIs(Zok::Name("a")));
+  });
+  childOfADroppedEntity<Hardware::Phy::PhyConfig, ConfigDropper>(
+      [] { return new Hardware::Phy::PhyConfig(Zok::Name("phy0"), Zok::Ptr<MdioUbex::UbexDesc>(), "api", "1.0"); },
+      [](Hardware::Phy::PhyConfig& c) { return Zok::Ptr<Zok::Entity>(c.overrideEthIntfConfigIs(Dovex::IntfId(7))); });
+}
+
 }  // namespace

@@ -557,3 +557,27 @@ TEST(DemuxerLogs, KeepTheNewestEntriesOnlyHoweverManyMessagesArrive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemuxerConnection, DispatchSurvivesAReactorThatDropsTheLastPointerToTheDemultiplexer) {
+  Ptr<Demuxer> a = Demuxer::DemuxerIs("a");
+  Ptr<Demuxer> b = Demuxer::DemuxerIs("b");
+  Demuxer::connect(a.ptr(), b.ptr());
+  Ptr<CrateSa> sa = adapterOn(b, EntityId(60));
+  // The connection is torn down from the first message's handler.
+  sa->apply = [&b](Ptr<In> const& in) {
+    in->nextint();
+    b = Ptr<Demuxer>();
+  };
+  for (int i = 0; i < 3; ++i) update(a->out(), EntityId(60), 300 + i, i);
+  a->out()->flush();
+  Demuxer* end = b.ptr();
+  // The loop holds its end: what was in the input is handled, then the end goes.
+  EXPECT_EQ(3u, end->dispatch());
+  EXPECT_FALSE(b);
+  EXPECT_EQ("300:4 applying 301:4 applying 302:4 applying ", sa->received);
+  EXPECT_EQ(nullptr, sa->zokRegisteredDemuxer());
+}
+
+}  // namespace

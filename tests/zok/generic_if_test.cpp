@@ -32,6 +32,7 @@ TEST(Activity, DefersMergesAndDeliversEachNotifieeOnce) {
   EXPECT_TRUE(r->zokOnAttribute(7, &n));
   EXPECT_TRUE(r->zokOnAttribute(7, &n));
   EXPECT_EQ(0, n);  // a plain 8-bit count
+  EXPECT_EQ(&n, act->lastChangeCounter());
   EXPECT_EQ(7, r->notificationAttribute());
   EXPECT_EQ(1u, act->waiting());
   act->run();
