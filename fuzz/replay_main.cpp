@@ -288,6 +288,12 @@ std::vector<Seed> seeds() {
     s.statusDir->phyStatusDel("s1");
     return s.sent();
   });
+  seed("status-dropped-mid-string", weak | echoing, [](Scene& s) {
+    Zok::Ptr<Corvane::AradPhyStatus> s0 = s.statusDir->phyStatus("s0");
+    s0->laneStatusIs(5)->vgaBiasReducedIs(Zok::String8(text(150, 'w')));
+    s.statusDir->phyStatusDel("s0");
+    return s.sent();
+  });
   seed("status-dir-resent", bytewise | echoing, [](Scene& s) {
     deferred(s, [&] {
       s.statusDir->phyStatusIs("s3", Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
@@ -460,12 +466,21 @@ std::vector<Seed> seeds() {
     (void)s;
     return b;
   });
-  // Reactors of the replicas that change them while a message is applied.
-  seed("meddled", Options::meddle | echoing, [](Scene& s) {
-    laneReadings(s.statusDir->phyStatus("s0")->laneStatusIs(4), s, 1);
-    s.statusDir->phyStatus("s1")->anegDebugStateIs(Zok::Name("an"));
-    s.configDir->phyConfig("c0")->overrideEthIntfConfigIs(Dovex::IntfId(2));
-    s.configDir->phyConfig("c1")->modelIs("m");
+  // Reactors of the replicas that change them while a message is applied,
+  // and one that drops the peer end.
+  for (std::uint8_t o : {std::uint8_t(Options::meddle | echoing), std::uint8_t(Options::meddle | Options::weak | echoing)}) {
+    seed(o & Options::weak ? "meddled-weak" : "meddled", o, [](Scene& s) {
+      laneReadings(s.statusDir->phyStatus("s0")->laneStatusIs(4), s, 1);
+      s.statusDir->phyStatus("s1")->anegDebugStateIs(Zok::Name("an"));
+      s.configDir->phyConfig("c0")->overrideEthIntfConfigIs(Dovex::IntfId(2));
+      s.configDir->phyConfig("c1")->modelIs("m");
+      return s.sent();
+    });
+  }
+  seed("torn-down", Options::teardown, [](Scene& s) {
+    s.config->modelIs("m");
+    s.config->configReadyIs(true);
+    s.config->wakeupTimeIs(1.5);
     return s.sent();
   });
 
@@ -519,7 +534,7 @@ int checkSeeds() {
     Outcome o = runInput(s.bytes.data(), s.bytes.size());
     // What the reactors delete is not there for the messages after.
     bool const meddled = (s.options & (Options::meddle | Options::teardown)) != 0;
-    if (s.whole && (o.refused || o.broken || (o.unrouted && !meddled) || !o.applied)) {
+    if (s.whole && (o.refused || o.broken || (o.unrouted && !meddled) || (!o.applied && !o.tornDown))) {
       std::printf("seed %s (%u bytes): %u applied, %u refused, %lu unrouted%s\n", s.name.c_str(),
                   static_cast<unsigned>(s.bytes.size()), o.applied, o.refused, o.unrouted,
                   o.broken ? ", connection broken" : "");
