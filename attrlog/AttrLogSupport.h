@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "model/AttrLogHooks.h"
+#include "model/NotifieeSupport.h"
 #include "model/TypeSupport.h"
 #include "zok/AttrLog.h"
 #include "zok/Exception.h"
@@ -24,11 +25,12 @@ typedef Zok::PtrInterface::NotifieeConst::Zok_BitSet AttrLogBitSet;
 // Entity hooks.
 
 // The notifiee's reactor as an entity state adapter; null for any other kind.
+// The answer of the cast is remembered per class of reactor.
 template <class N>
 EntitySa* streamAdapterOf(N const& notifiee) {
   Zok::PtrInterface::NotifieeConst* r = notifiee.zokRawReactor();
   if (!r || !r->isStreamAdapter()) return nullptr;
-  return dynamic_cast<EntitySa*>(r);
+  return castNotifiee<EntitySa>(r);
 }
 
 inline bool hasPassiveReverseLog(Zok::StreamAdapter const& sa) {

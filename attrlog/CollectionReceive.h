@@ -28,6 +28,7 @@ void receiveInsert(SA& sa, ReceiveCall& c, void (SA::*onKey)(typename C::Key)) {
   Zok::EntityId const eid = c.childEntityIdPeek();
   typename C::Owner* owner = sa.zokRawNotifier();
   c.childEntityIdCheck(eid, C::element(*owner, key).ptr());
+  if (!C::element(*owner, key)) peerObjectAdmit(c);
   typename Args::Value const args = Args::make(c, raw);
   try {
     Zok::Expect scope(16);
@@ -75,8 +76,15 @@ void receiveReference(SA& sa, ReceiveCall& c, void (SA::*onKey)(typename C::Key)
     return;
   }
   typename C::Owner* owner = sa.zokRawNotifier();
+  bool const fresh = target && !C::entry(*owner, target->name());
+  if (fresh) peerObjectAdmit(c);
   C::insert(*owner, target);
-  if (Zok::Ptr<Zok::PtrInterface> entry = C::entry(*owner, target->name())) entry->zokMarkedForDeletionIs(false);
+  Zok::Ptr<Zok::PtrInterface> const entry = C::entry(*owner, target->name());
+  if (!entry) return;
+  entry->zokMarkedForDeletionIs(false);
+  if (fresh) {
+    if (Zok::NboAttrLog::Demuxer* demux = c.demux()) demux->peerObjectIs(entry.ptr());
+  }
 }
 
 }  // namespace detail

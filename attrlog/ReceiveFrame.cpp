@@ -129,6 +129,13 @@ void ReceiveCall::channelModeIs(unsigned mode) const {
   if (Zok::MsgChannel* channel = sa.msgChannel()) channel->zokEntry()->modeIs(mode);
 }
 
+void peerObjectAdmit(ReceiveCall& c) {
+  Zok::NboAttrLog::Demuxer const* demux = c.demux();
+  if (demux && !demux->admitsPeerObject()) {
+    refuseMessage(c.sa, c.id, Zok::format("the peer made %u live objects, the cap", demux->caps().peerObjects));
+  }
+}
+
 void unknownEnumCount(ReceiveCall& c) {
   if (Zok::NboAttrLog::Demuxer* demux = c.demux()) demux->unknownEnumsInc(1);
 }

@@ -91,9 +91,19 @@ class ReceiveTable {
   ReceiveTable(std::initializer_list<Zok::AttributeId> envelopeIds, std::vector<ReceiveRow<SA>> rows)
       : envelopeIds_(envelopeIds), rows_(std::move(rows)) {
     std::sort(rows_.begin(), rows_.end(), [](ReceiveRow<SA> const& a, ReceiveRow<SA> const& b) { return a.id < b.id; });
+    // The positive ids, the ones of every update, are indexed directly.
+    for (ReceiveRow<SA> const& r : rows_) {
+      if (r.id < 0 || r.id >= indexedIds) continue;
+      if (index_.size() <= static_cast<std::size_t>(r.id)) index_.resize(r.id + 1, noRow);
+      index_[r.id] = static_cast<std::uint16_t>(&r - rows_.data());
+    }
   }
   std::vector<Zok::AttributeId> const& envelopeIds() const { return envelopeIds_; }
   ReceiveRow<SA> const* row(Zok::AttributeId id) const {
+    if (static_cast<std::uint32_t>(id) < index_.size()) {
+      std::uint16_t const at = index_[id];
+      return at == noRow ? nullptr : &rows_[at];
+    }
     auto it = std::lower_bound(rows_.begin(), rows_.end(), id,
                                [](ReceiveRow<SA> const& r, Zok::AttributeId v) { return r.id < v; });
     return it != rows_.end() && it->id == id ? &*it : nullptr;
@@ -101,9 +111,18 @@ class ReceiveTable {
   std::size_t size() const { return rows_.size(); }
 
  private:
+  static constexpr Zok::AttributeId indexedIds = 4096;
+  static constexpr std::uint16_t noRow = 0xffff;
   std::vector<Zok::AttributeId> envelopeIds_;
   std::vector<ReceiveRow<SA>> rows_;
+  std::vector<std::uint16_t> index_;  // row by id, below indexedIds
 };
+
+// The reverse log of the adapter's output: where an applied message is read.
+inline AttrLogIn* sourceOf(Zok::StreamAdapter const& sa) {
+  Zok::NboAttrLog::Out* out = sa.zokRawOut();
+  return out ? out->zokRawReverseLog() : nullptr;
+}
 
 // The frame's checks before anything is read: an adapter already applying a
 // message, and a read-only proxy that may not take `id`.
@@ -116,10 +135,8 @@ void readOnlyCheck(Zok::StreamAdapter& sa, Zok::AttributeId id);
 template <class SA>
 void receive(SA& sa, ReceiveTable<SA> const& table, Zok::AttributeId id,
              Zok::StreamAdapter::DeserializationOptions options, unsigned size, Zok::Ptr<AttrLogIn> const& in) {
-  Zok::Ptr<AttrLogIn> src = in;
-  if (!src) {
-    if (Zok::Ptr<Zok::NboAttrLog::Out> out = sa.nboAttrLogOut()) src = out->reverseLog();
-  }
+  // Held for the message: one count, taken once.
+  Zok::Ptr<AttrLogIn> const src(in ? in.ptr() : sourceOf(sa));
   if (!src || !sa.zokRawNotifier()) return;
   // A reactor may drop the last pointer to the entity while the message is
   // applied (a weak adapter holds none): it lives until the message ends.
@@ -176,6 +193,10 @@ struct NameRead {
 struct IntfIdRead {
   static Dovex::IntfId read(ReceiveCall& c) { return Dovex::IntfId(&c.src, Zok::StreamBogon()); }
 };
+
+// Refuses a message that would make one more object for a peer that made
+// as many live ones as its connection's cap allows.
+void peerObjectAdmit(ReceiveCall& c);
 
 // Counts one unknown enum number in the adapter's demultiplexer.
 void unknownEnumCount(ReceiveCall& c);

@@ -1,8 +1,10 @@
 // What an attribute change costs at the peer: the message decoded,
-// dispatched to the replica's adapter and applied through the mutator, which
-// tells the replica's reactors; beside the cost of sending the same change
-// and beside plain C++ that decodes the same bytes into a struct, all in one
-// run. And a whole round trip of a change through an in-memory connection.
+// dispatched to the replica's adapter and applied through the mutator;
+// beside the cost of sending the same change and beside plain C++ that
+// decodes the same bytes into a struct, all in one run. Then the same with
+// one reactor on the replica, beside the plain decode followed by a plain
+// indirect call to a reactor. And a whole round trip of a change through an
+// in-memory connection.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -84,8 +86,7 @@ inline std::uint64_t be(std::uint8_t const* p, unsigned n) {
 // header fields, the value by its attribute, a bounds check per message.
 struct PlainReplica {
   std::uint64_t entityId = 0;
-  int managedPhy = 0;
-  int pllRange = 0;
+  int managedPhy = 0;  // also pllRange: both are attribute 386
   double timestamp = 0;
   unsigned long applied = 0;
 };
@@ -105,7 +106,25 @@ inline std::int32_t unfold(std::uint64_t v) {
   return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1)));
 }
 
-__attribute__((noinline)) std::size_t plainDecode(std::uint8_t const* p, std::size_t n, PlainReplica& r) {
+// A reactor of the plain replica, called through its vtable.
+struct PlainReactor {
+  virtual ~PlainReactor() {}
+  virtual void onChange() = 0;
+};
+struct CountingReactor : PlainReactor {
+  unsigned long heard = 0;
+  void onChange() override { ++heard; }
+};
+// A second class keeps the call a real indirect call.
+struct OtherReactor : PlainReactor {
+  unsigned long heard = 0;
+  void onChange() override { heard += 2; }
+};
+
+// Decodes the messages in the n bytes at p into r; `apply(field, v)` stores
+// a value.
+template <class Apply>
+inline std::size_t decodeInto(std::uint8_t const* p, std::size_t n, PlainReplica& r, Apply const& apply) {
   std::uint8_t const* const end = p + n;
   std::uint8_t const* at = p;
   while (at < end) {
@@ -126,12 +145,14 @@ __attribute__((noinline)) std::size_t plainDecode(std::uint8_t const* p, std::si
     r.entityId = eid;
     switch (unfold(attr)) {
       case 386:
-        if (len == 4) r.managedPhy = r.pllRange = static_cast<std::int32_t>(be(h, 4));
+        if (len == 4) apply(r.managedPhy, static_cast<std::int32_t>(be(h, 4)));
         break;
       case 390:
         if (len == 8) {
           std::uint64_t bits = be(h, 8);
-          std::memcpy(&r.timestamp, &bits, sizeof bits);
+          double v;
+          std::memcpy(&v, &bits, sizeof bits);
+          apply(r.timestamp, v);
         }
         break;
     }
@@ -139,6 +160,21 @@ __attribute__((noinline)) std::size_t plainDecode(std::uint8_t const* p, std::si
     at = h + len;
   }
   return static_cast<std::size_t>(at - p);
+}
+
+__attribute__((noinline)) std::size_t plainDecode(std::uint8_t const* p, std::size_t n, PlainReplica& r) {
+  return decodeInto(p, n, r, [](auto& field, auto v) { field = v; });
+}
+
+// The same decode, and the reactor told of each value that changed, as the
+// mutator tells it.
+__attribute__((noinline)) std::size_t plainDecodeTell(std::uint8_t const* p, std::size_t n, PlainReplica& r,
+                                                     PlainReactor* reactor) {
+  return decodeInto(p, n, r, [reactor](auto& field, auto v) {
+    if (field == v) return;
+    field = v;
+    reactor->onChange();
+  });
 }
 
 // The framework's own decode of the same bytes: each header and its value
@@ -159,15 +195,23 @@ double frameworkDecodeNs(Zok::NboAttrLog::In* in, Bytes const& bytes, unsigned v
 
 // --- One row ----------------------------------------------------------------
 
+// The figures of one row.
+struct RowFigures {
+  double send, apply, decode, plain, applyHeard, plainHeard, trip;
+};
+
 // `change(i)` makes the source change for message i (every call a change);
-// `applied()` counts what the replica's reactor heard.
-void row(char const* label, Link& link, unsigned valueBytes, std::function<void(long)> const& change,
-         std::function<unsigned long()> const& applied) {
+// `listen(on)` registers the replica's reactor or takes it off; `applied()`
+// counts what it heard.
+RowFigures row(Link& link, unsigned valueBytes, std::function<void(long)> const& change,
+               std::function<void(bool)> const& listen, std::function<unsigned long()> const& applied,
+               bool* whole) {
+  RowFigures f{};
   Zok::NboAttrLog::Out* out = link.local()->out().ptr();
   Zok::NboAttrLog::Demuxer* peer = link.peer();
   // Sending: the change framed into the local output.
   long sent = 0;
-  double const sendNs = nsPerOp(ops, [&] {
+  f.send = nsPerOp(ops, [&] {
     out->committedDel();
     return elapsedNs([&] {
       for (long i = 0; i < ops; ++i) change(sent + i);
@@ -181,28 +225,48 @@ void row(char const* label, Link& link, unsigned valueBytes, std::function<void(
   Bytes const bytes = out->committed();
   out->committedDel();
 
-  unsigned long const before = applied();
-  long dispatched = 0;
-  double const applyNs = nsPerOp(ops, [&] {
-    peer->in()->bytesIs(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return elapsedNs([&] {
-      for (long i = 0; i < ops; ++i) peer->dispatchOne();
-      dispatched += ops;
+  // Applied with no reactor on the replica, then with one.
+  auto applyNs = [&] {
+    return nsPerOp(ops, [&] {
+      peer->in()->bytesIs(bytes.data(), static_cast<unsigned>(bytes.size()));
+      return elapsedNs([&] {
+        for (long i = 0; i < ops; ++i) peer->dispatchOne();
+      });
     });
-  });
-  bool const allApplied = applied() - before == static_cast<unsigned long>(dispatched);
+  };
+  listen(false);
+  unsigned long const before = applied();
+  unsigned long const dispatchedBefore = peer->dispatched();
+  f.apply = applyNs();
+  bool const noneHeard = applied() == before;
+  listen(true);
+  unsigned long const heardBefore = applied();
+  unsigned long const dispatchedHeard = peer->dispatched();
+  f.applyHeard = applyNs();
+  bool const allHeard = applied() - heardBefore == peer->dispatched() - dispatchedHeard &&
+                        dispatchedHeard > dispatchedBefore;
 
   Zok::Ptr<Zok::NboAttrLog::In> scratch = Zok::NboAttrLog::In::InIs(1u << 20);
-  double const decodeNs = frameworkDecodeNs(scratch.ptr(), bytes, valueBytes);
+  f.decode = frameworkDecodeNs(scratch.ptr(), bytes, valueBytes);
   PlainReplica plain;
   bool const plainWhole = plainDecode(bytes.data(), bytes.size(), plain) == bytes.size();
-  double const plainNs = nsPerOp(ops, [&] {
+  f.plain = nsPerOp(ops, [&] {
     return elapsedNs([&] { sink = sink + plainDecode(bytes.data(), bytes.size(), plain); });
   });
   sink = sink + plain.applied;
+  CountingReactor counting;
+  OtherReactor other;
+  PlainReactor* reactors[2] = {&counting, &other};
+  PlainReplica told;
+  long round = 0;
+  f.plainHeard = nsPerOp(ops, [&] {
+    PlainReactor* r = reactors[round++ & 1];
+    return elapsedNs([&] { sink = sink + plainDecodeTell(bytes.data(), bytes.size(), told, r); });
+  });
+  sink = sink + counting.heard + other.heard;
 
   // The round trip: change, flush, dispatch at the peer.
-  double const tripNs = nsPerOp(ops, [&] {
+  f.trip = nsPerOp(ops, [&] {
     return elapsedNs([&] {
       for (long i = 0; i < ops; ++i) {
         change(sent + i);
@@ -212,17 +276,17 @@ void row(char const* label, Link& link, unsigned valueBytes, std::function<void(
       sent += ops;
     });
   });
-
-  std::printf("%-44s %8.1f %8.1f %6.2fx %8.1f %8.1f %6.2fx %10.1f\n", label, sendNs, applyNs, applyNs / sendNs,
-              decodeNs, plainNs, decodeNs / plainNs, tripNs);
-  if (!allApplied) std::printf("  (not every message reached the replica's reactor)\n");
-  if (!plainWhole) std::printf("  (the plain decode stopped short of the bytes' end)\n");
+  *whole = noneHeard && allHeard && plainWhole;
+  return f;
 }
 
 void benchReceive() {
-  std::printf("Attribute change received from a peer, ns per change\n");
-  std::printf("%-44s %8s %8s %7s %8s %8s %7s %10s\n", "attribute", "send", "apply", "ratio", "decode", "plain",
-              "ratio", "round trip");
+  struct Labelled {
+    char const* label;
+    RowFigures f;
+    bool whole;
+  };
+  std::vector<Labelled> rows;
   {
     Link link;
     auto source = AradPhyConfig::AradPhyConfigIs("cfg", Zok::Ptr<MdioUbex::UbexDesc>(), "api", "1.0");
@@ -230,9 +294,11 @@ void benchReceive() {
     Zok::Ptr<Listener> ear(new Listener);
     ear->referencesDec(1);
     ear->notifierIs(replica);
-    ear->isRegisteredNotifieeIs(true);
-    row("AradPhyConfig::managedPhy (enumeration)", link, 4,
-        [&](long i) { source->managedPhyIs((i & 1) ? bcm84848 : bcm84328); }, [&] { return ear->heard; });
+    Labelled r{"AradPhyConfig::managedPhy (enumeration)", {}, false};
+    r.f = row(
+        link, 4, [&](long i) { source->managedPhyIs((i & 1) ? bcm84848 : bcm84328); },
+        [&](bool on) { ear->isRegisteredNotifieeIs(on); }, [&] { return ear->heard; }, &r.whole);
+    rows.push_back(r);
   }
   {
     Link link;
@@ -243,13 +309,33 @@ void benchReceive() {
     Zok::Ptr<StatusListener> ear(new StatusListener);
     ear->referencesDec(1);
     ear->notifierIs(replica);
-    ear->isRegisteredNotifieeIs(true);
-    row("AradPhyStatus::pllRange (int)", link, 4, [&](long i) { source->pllRangeIs((i & 1) ? 7 : 8); },
-        [&] { return ear->heard; });
-    row("AradPhyStatus::debugStateSnapshotTimestamp (double)", link, 8,
-        [&](long i) { source->debugStateSnapshotTimestampIs((i & 1) ? 1.5e9 : 1.5e9 + 0.25); },
-        [&] { return ear->heard; });
+    auto listen = [&](bool on) { ear->isRegisteredNotifieeIs(on); };
+    auto heard = [&] { return ear->heard; };
+    Labelled a{"AradPhyStatus::pllRange (int)", {}, false};
+    a.f = row(link, 4, [&](long i) { source->pllRangeIs((i & 1) ? 7 : 8); }, listen, heard, &a.whole);
+    rows.push_back(a);
+    Labelled b{"AradPhyStatus::debugStateSnapshotTimestamp (double)", {}, false};
+    b.f = row(
+        link, 8, [&](long i) { source->debugStateSnapshotTimestampIs((i & 1) ? 1.5e9 : 1.5e9 + 0.25); }, listen,
+        heard, &b.whole);
+    rows.push_back(b);
   }
+
+  std::printf("Attribute change received from a peer, ns per change, no reactor on the replica\n");
+  std::printf("%-52s %8s %8s %7s %8s %8s %7s %10s\n", "attribute", "send", "apply", "ratio", "decode", "plain",
+              "ratio", "round trip");
+  for (Labelled const& r : rows) {
+    std::printf("%-52s %8.1f %8.1f %6.2fx %8.1f %8.1f %6.2fx %10.1f\n", r.label, r.f.send, r.f.apply,
+                r.f.apply / r.f.send, r.f.decode, r.f.plain, r.f.decode / r.f.plain, r.f.trip);
+  }
+  std::printf("\nThe same with one reactor on the replica, beside the plain decode and an indirect call\n");
+  std::printf("%-52s %8s %8s %7s\n", "attribute", "apply", "plain", "ratio");
+  bool whole = true;
+  for (Labelled const& r : rows) {
+    std::printf("%-52s %8.1f %8.1f %6.2fx\n", r.label, r.f.applyHeard, r.f.plainHeard, r.f.applyHeard / r.f.plainHeard);
+    whole = whole && r.whole;
+  }
+  if (!whole) std::printf("  (a reactor heard other than every message, or a plain decode stopped short)\n");
 }
 
 }  // namespace

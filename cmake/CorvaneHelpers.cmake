@@ -29,6 +29,10 @@ function(corvane_shared_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   corvane_our_code(${target})
+  # Calls inside a library bind to its own definitions: they may be inlined
+  # and need no PLT.
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
   # Installed, the headers keep the source layout under one folder of
   # include/ (see CorvaneInstall.cmake).
   target_include_directories(${target} PUBLIC

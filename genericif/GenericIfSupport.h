@@ -101,9 +101,14 @@ CORVANE_HIDDEN AttrTable<X> attrTable(ScalarAttr<X> const (&table)[N]) {
   return AttrTable<X>{table, table + N};
 }
 
-// The table lookup by id; tables are short.
+// The table lookup by id. Most tables hold consecutive ids, so the slot the
+// id would have in such a table is tried first; the others are short.
 template <class X>
 CORVANE_HIDDEN ScalarAttr<X> const* findAttr(AttrTable<X> const& t, Zok::AttributeId id) {
+  std::size_t const n = static_cast<std::size_t>(t.end - t.begin);
+  if (n == 0) return nullptr;
+  std::size_t const at = static_cast<std::uint32_t>(id) - static_cast<std::uint32_t>(t.begin->id);
+  if (at < n && t.begin[at].id == id) return t.begin + at;
   ScalarAttr<X> const* a =
       std::lower_bound(t.begin, t.end, id, [](ScalarAttr<X> const& e, Zok::AttributeId i) { return e.id < i; });
   return a != t.end && a->id == id ? a : nullptr;

@@ -18,8 +18,7 @@ namespace detail {
 // The first request runs the module registration, which itself fetches the
 // type objects; the nested request then creates the object.
 template <class TypeClass>
-Zok::ZokType* typeObject(Zok::ZokType*& slot, bool isEntityType) {
-  if (slot) return slot;
+__attribute__((noinline)) Zok::ZokType* typeObjectMake(Zok::ZokType*& slot, bool isEntityType) {
   fwkRegisterIntrospection();
   if (slot) return slot;
   TypeClass* t = new TypeClass;
@@ -27,6 +26,13 @@ Zok::ZokType* typeObject(Zok::ZokType*& slot, bool isEntityType) {
   t->isNondestructingIs(true);
   if (isEntityType) t->baseType()->derivedTypeQEnq(Zok::Ptr<Zok::ZokType>(t));
   return slot;
+}
+
+// The made object is a load away; only the first request leaves the line.
+template <class TypeClass>
+inline Zok::ZokType* typeObject(Zok::ZokType*& slot, bool isEntityType) {
+  if (__builtin_expect(slot != nullptr, 1)) return slot;
+  return typeObjectMake<TypeClass>(slot, isEntityType);
 }
 
 // The attribute handles that the attribute-log writers pass to the read-only

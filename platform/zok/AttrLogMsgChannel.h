@@ -6,6 +6,7 @@
 
 #include "zok/EntityId.h"
 #include "zok/Ptr.h"
+#include "zok/Runtime.h"
 #include "zok/String8.h"
 
 namespace Zok {
@@ -20,14 +21,15 @@ class MsgChannel : public PtrInterface {
       unsigned mode() const { return mode_; }
       void modeIs(unsigned m) {
         mode_ = m;
-        modes_.push_back(m);
+        modes_.add(m);
       }
-      // Every mode set, in order.
-      std::vector<unsigned> const& modes() const { return modes_; }
+      // The modes set, the newest last (RecentLog: a peer sets one with
+      // every reference it sends).
+      std::vector<unsigned> const& modes() const { return modes_.entries(); }
 
      private:
       unsigned mode_;
-      std::vector<unsigned> modes_;
+      RecentLog<unsigned> modes_;
     };
     ZokEntry* zokEntry() { return &entry_; }
 

@@ -61,7 +61,7 @@ void In::readPtrIs(char const* p) {
   seek(best);
 }
 
-void In::readPositionIs(std::uint64_t pos) {
+void In::readPositionMove(std::uint64_t pos) {
   std::uint64_t low = write_ > ring_.size() ? write_ - ring_.size() : 0;
   if (pos < low || pos > write_) throwRangeException("read position outside the bytes held");
   seek(pos);
@@ -187,18 +187,7 @@ void In::numberAtIs(std::uint64_t pos, std::uint64_t v, unsigned n) {
   }
 }
 
-void In::limitPush(unsigned n) {
-  std::uint64_t end = read_ + n;
-  if (!limits_.empty() && limits_.back() < end) end = limits_.back();
-  limits_.push_back(end);
-  limitEnd_ = end;
-}
-
-void In::limitPop() {
-  if (limits_.empty()) throwInternalException("no reading limit to end");
-  limits_.pop_back();
-  limitEnd_ = limits_.empty() ? ~std::uint64_t(0) : limits_.back();
-}
+void In::noLimitToPop() { throwInternalException("no reading limit to end"); }
 
 }  // namespace ByteConnection
 
@@ -344,14 +333,6 @@ void Out::valueBytes(char const* p, unsigned n) {
 }
 
 }  // namespace Connection
-
-ConnectionInSizeAnchor::ConnectionInSizeAnchor(Ptr<Connection::In> const& in, unsigned size) : in_(in) {
-  if (in_) in_->limitPush(size);
-}
-
-ConnectionInSizeAnchor::~ConnectionInSizeAnchor() {
-  if (in_) in_->limitPop();
-}
 
 Ptr<Connection::Out> const& operator<<(Ptr<Connection::Out> const& out, String8::IteratorConst& it) {
   if (!out) throwInternalException("string piece written to no output");

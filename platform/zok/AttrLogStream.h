@@ -48,7 +48,25 @@ class String8Iterator {
 // wrote.
 namespace Wire {
 
-inline std::uint8_t* putBe(std::uint8_t* p, std::uint64_t v, unsigned n) {
+// Big-endian, n bytes. The widths of the values are stored whole, and eight
+// bytes as two 32-bit halves: 64-bit shifts are slow in a 32-bit build.
+__attribute__((always_inline)) inline std::uint8_t* putBe(std::uint8_t* p, std::uint64_t v, unsigned n) {
+  if (__builtin_constant_p(n) && (n == 2 || n == 4 || n == 8)) {
+    if (n == 2) {
+      std::uint16_t const w = __builtin_bswap16(static_cast<std::uint16_t>(v));
+      __builtin_memcpy(p, &w, 2);
+    } else {
+      std::uint32_t const lo = __builtin_bswap32(static_cast<std::uint32_t>(v));
+      if (n == 8) {
+        std::uint32_t const hi = __builtin_bswap32(static_cast<std::uint32_t>(v >> 32));
+        __builtin_memcpy(p, &hi, 4);
+        __builtin_memcpy(p + 4, &lo, 4);
+      } else {
+        __builtin_memcpy(p, &lo, 4);
+      }
+    }
+    return p + n;
+  }
   for (unsigned i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * (n - 1 - i)));
   return p + n;
 }
@@ -118,7 +136,16 @@ class In : public PtrInterface {
   // Moves the reader to a place readPtr() gave, within the bytes still held.
   void readPtrIs(char const* p);
   std::uint64_t readPosition() const { return read_; }
-  void readPositionIs(std::uint64_t pos);
+  // A move forward within the bytes held is made in line.
+  void readPositionIs(std::uint64_t pos) {
+    if (__builtin_expect(pos >= read_ && pos <= write_, 1)) {
+      readAt_ += static_cast<std::size_t>(pos - read_);
+      if (readAt_ >= ring_.size()) readAt_ -= ring_.size();
+      read_ = pos;
+      return;
+    }
+    readPositionMove(pos);
+  }
   std::uint64_t writePosition() const { return write_; }
 
   // Plain readers. Reading past the readable bytes raises the range error.
@@ -149,14 +176,37 @@ class In : public PtrInterface {
   // Copies the unread bytes, whatever the limits, up to n of them, to dst
   // without reading them; returns how many it copied.
   unsigned peekTo(std::uint8_t* dst, unsigned n) const;
+  // The same bytes read in place when they lie in one run of the ring, else
+  // copied to dst; *got says how many there are.
+  std::uint8_t const* peek(std::uint8_t* dst, unsigned n, unsigned* got) const {
+    unsigned const held = bufferedBytes();
+    if (n > held) n = held;
+    if (__builtin_expect(ring_.size() - readAt_ >= n, 1)) {
+      *got = n;
+      return reinterpret_cast<std::uint8_t const*>(ring_.data()) + readAt_;
+    }
+    *got = peekTo(dst, n);
+    return dst;
+  }
   // Overwrites the n bytes from absolute position pos (n at most 8) with the
   // number v as the readers take it, wrapping round the ring as they do; the
   // range error when any of the n bytes is not held.
   void numberAtIs(std::uint64_t pos, std::uint64_t v, unsigned n);
 
   // Reading limits, innermost last: while one is in force nothing past it is read.
-  void limitPush(unsigned n);
-  void limitPop();
+  // In line: one is pushed and popped around every message a demultiplexer
+  // dispatches.
+  void limitPush(unsigned n) {
+    std::uint64_t end = read_ + n;
+    if (end > limitEnd_) end = limitEnd_;
+    limits_.push_back(end);
+    limitEnd_ = end;
+  }
+  void limitPop() {
+    if (__builtin_expect(limits_.empty(), 0)) noLimitToPop();
+    limits_.pop_back();
+    limitEnd_ = limits_.empty() ? ~std::uint64_t(0) : limits_.back();
+  }
   unsigned limits() const { return static_cast<unsigned>(limits_.size()); }
   // Bytes from this position on are kept even when read (the start of the
   // message being dispatched), so readPtrIs can return to them.
@@ -220,6 +270,8 @@ class In : public PtrInterface {
   // Moves the reader to a held position, without a division when it lies
   // within a ring's length of the reader.
   void seek(std::uint64_t pos);
+  void readPositionMove(std::uint64_t pos);
+  [[noreturn]] static void noLimitToPop();
 
   std::vector<char> ring_;
   std::uint64_t read_;
@@ -358,7 +410,7 @@ class Out : public PtrInterface {
  private:
   enum class State { idle, header, payload };
   static constexpr std::size_t none = static_cast<std::size_t>(-1);
-  void value(std::uint64_t v, unsigned n) {
+  __attribute__((always_inline)) void value(std::uint64_t v, unsigned n) {
     step();
     if (__builtin_expect(state_ != State::payload, 0)) outsidePayload();
     std::uint8_t* p = reserve(n);
@@ -414,8 +466,12 @@ class In : public ByteConnection::In {
 // Limits reading from `in` to the next `size` bytes while it is in force.
 class ConnectionInSizeAnchor {
  public:
-  ConnectionInSizeAnchor(Ptr<Connection::In> const& in, unsigned size);
-  ~ConnectionInSizeAnchor();
+  ConnectionInSizeAnchor(Ptr<Connection::In> const& in, unsigned size) : in_(in) {
+    if (in_) in_->limitPush(size);
+  }
+  ~ConnectionInSizeAnchor() {
+    if (in_) in_->limitPop();
+  }
   ConnectionInSizeAnchor(ConnectionInSizeAnchor const&) = delete;
   ConnectionInSizeAnchor& operator=(ConnectionInSizeAnchor const&) = delete;
 

@@ -44,6 +44,8 @@ class In;
 class Demuxer;
 class FlowOut;
 class FlowIn;
+// Drops a dying object from the counts of the demultiplexers whose peers made it.
+void zokPeerMadeGone(PtrInterface const* o);
 }  // namespace NboAttrLog
 
 }  // namespace Zok

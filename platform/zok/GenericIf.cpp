@@ -43,11 +43,6 @@ GenericIf::AttributeIteratorConst& GenericIf::AttributeIteratorConst::operator++
   return *this;
 }
 
-GenericIf::GenericIf(bool isConst)
-    : isConst_(isConst), notificationExceptions_(0), lastExceptionAttribute_(0), zeroReferences_(0) {}
-
-GenericIf::~GenericIf() {}
-
 ZokType* GenericIf::genericIfType() const { return nullptr; }
 
 void* GenericIf::ptrForType(Ptr<ZokType const> const&) const { throwTypeException(typeLabel(genericIfType())); }

@@ -145,8 +145,10 @@ class GenericIf : public PtrInterface::NotifieeConst {
     IteratorWrapper wrapper_;
   };
 
-  explicit GenericIf(bool isConst);
-  ~GenericIf() override;
+  // Inline: a generic value is made and dropped on every generic read.
+  explicit GenericIf(bool isConst)
+      : isConst_(isConst), notificationExceptions_(0), lastExceptionAttribute_(0), zeroReferences_(0) {}
+  ~GenericIf() override {}
   bool isConst() const { return isConst_; }
 
   virtual ZokType* genericIfType() const;

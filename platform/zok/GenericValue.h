@@ -50,7 +50,7 @@ T genericValueFromText(String8 const& text) {
 }
 
 template <class T>
-class GenericValue : public GenericIf {
+class GenericValue final : public GenericIf {
  public:
   static ValidPtr<GenericValue> GenericValueIs(ZokType* type, T const& v, bool isConst) {
     Ptr<GenericValue> p(new GenericValue(type, v, isConst));

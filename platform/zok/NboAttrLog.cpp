@@ -147,15 +147,64 @@ enum class Scan { cut, whole, malformed };
 // The most bytes a header of either kind takes.
 constexpr unsigned maxHeaderBytes = maxAttrHeaderBytes > maxMarkerHeaderBytes ? maxAttrHeaderBytes : maxMarkerHeaderBytes;
 
+// The first four bytes of a number, unrolled, into *v: false when it is
+// longer.
+inline bool var4(std::uint8_t const* q, unsigned* used, std::uint32_t* v) {
+  std::uint32_t b = q[0];
+  std::uint32_t x = b & 0x7f;
+  if (b < 0x80) {
+    *used = 1;
+  } else {
+    b = q[1];
+    x |= (b & 0x7f) << 7;
+    if (b < 0x80) {
+      *used = 2;
+    } else {
+      b = q[2];
+      x |= (b & 0x7f) << 14;
+      if (b < 0x80) {
+        *used = 3;
+      } else {
+        b = q[3];
+        x |= (b & 0x7f) << 21;
+        *v = x;
+        if (b >= 0x80) return false;
+        *used = 4;
+      }
+    }
+  }
+  *v = x;
+  return true;
+}
+
 // A message's header read from the `have` bytes at p: its fields, where it
 // ends and how long its value is. Every field is bounded as the readers
 // bound it; `why` says what is malformed.
 Scan parseHeader(std::uint8_t const* p, unsigned have, Message* m, unsigned* headerBytes, String8* why) {
   unsigned i = 0;
   bool tooLong = false;
-  // False when cut or too long; tooLong tells which.
-  // The first four bytes go into 32 bits: 64-bit shifts are slow in a 32-bit build.
-  auto var = [&](unsigned maxBytes, std::uint8_t lastMax, std::uint64_t* v) {
+  // False when cut or too long; tooLong tells which. The first four bytes
+  // go into 32 bits: 64-bit shifts are slow in a 32-bit build. A number
+  // whose bytes are all there, the usual case, is read unrolled and without
+  // a bound check per byte; one that is cut, long or at its last allowed
+  // byte goes the careful way below.
+  auto var = [&](unsigned maxBytes, std::uint8_t lastMax, std::uint64_t* v) __attribute__((always_inline)) {
+    if (have - i >= maxBytes) {
+      std::uint8_t const* q = p + i;
+      std::uint32_t lo;
+      unsigned used;
+      if (var4(q, &used, &lo)) {
+        i += used;
+        *v = lo;
+        return true;
+      }
+      std::uint32_t hi;
+      if (maxBytes > 8 && var4(q + 4, &used, &hi)) {
+        i += 4 + used;
+        *v = lo | (static_cast<std::uint64_t>(hi) << 28);
+        return true;
+      }
+    }
     std::uint32_t lo = 0;
     std::uint64_t hi = 0;
     for (unsigned n = 0;; ++n) {
@@ -236,11 +285,12 @@ bool In::readyHeader(Message* mp, unsigned* headerBytes) const {
   unsigned have = bufferedBytes();
   if (have == 0) return false;
   std::uint8_t bytes[maxHeaderBytes];
-  unsigned const got = peekTo(bytes, maxHeaderBytes);
+  unsigned got = 0;
+  std::uint8_t const* at = peek(bytes, maxHeaderBytes, &got);
   Message& m = *mp;
   unsigned& header = *headerBytes;
   String8 why;
-  switch (parseHeader(bytes, got, &m, &header, &why)) {
+  switch (parseHeader(at, got, &m, &header, &why)) {
     case Scan::cut: return false;
     case Scan::malformed: framingLost(why);
     case Scan::whole: break;

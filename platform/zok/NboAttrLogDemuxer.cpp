@@ -28,6 +28,7 @@ Demuxer::Demuxer(String8 const& name, unsigned inCapacity, unsigned outCapacity)
     : name_(name),
       in_(In::InIs(inCapacity)),
       out_(Out::OutIs(outCapacity)),
+      partialBytes_(0),
       acceptsFlowOuts_(true),
       flowOutRequests_(0),
       lastFlowOutStart_(0),
@@ -42,6 +43,7 @@ Demuxer::Demuxer(String8 const& name, unsigned inCapacity, unsigned outCapacity)
 Demuxer::~Demuxer() {
   globalNboAttrLogDemuxerManager()->zokDemuxerDel(this);
   in_->zokDemuxerIs(nullptr);
+  for (auto& f : flowIns_) f.second->demux_ = nullptr;
   for (auto& r : reactors_) {
     if (r.second->zokRegisteredDemuxer() == this) r.second->zokRegistrationIs(nullptr);
   }
@@ -70,6 +72,16 @@ void Demuxer::reactorIs(EntityId const& id, Ptr<StreamAdapter> const& sa) {
   if (slot && slot != sa) slot->zokRegistrationIs(nullptr);
   slot = sa;
   sa->zokRegistrationIs(this);
+  if (sa->hasUnifiedEntityId()) peerObjectIs(sa->zokNotifierEntity());
+}
+
+void Demuxer::peerObjectIs(PtrInterface const* o) {
+  if (!o || !peerMade_.insert(o).second) return;
+  o->zokPeerMadeIs();
+}
+
+void zokPeerMadeGone(PtrInterface const* o) {
+  for (Demuxer* d : globalNboAttrLogDemuxerManager()->zokDemuxers()) d->peerMade_.erase(o);
 }
 
 void Demuxer::reactorLeave(StreamAdapter const* sa) {
@@ -193,15 +205,37 @@ Ptr<FlowIn> Demuxer::flowIn(EntityId const& id) const {
 }
 
 Ptr<FlowIn> Demuxer::flowInIs(EntityId const& id) {
-  Ptr<FlowIn>& slot = flowIns_[id];
-  if (!slot) {
-    slot = new FlowIn(id);
-    slot->referencesDec(1);
+  auto it = flowIns_.find(id);
+  if (it != flowIns_.end()) return it->second;
+  if (flowIns_.size() >= caps_.flowIns) {
+    throwRangeException(format("flow-in record of entity id %llu refused: %u records, the cap",
+                               static_cast<unsigned long long>(id.value()), caps_.flowIns));
   }
-  return slot;
+  Ptr<FlowIn> fi(new FlowIn(id));
+  fi->referencesDec(1);
+  fi->demux_ = this;
+  flowIns_[id] = fi;
+  return fi;
 }
 
-void Demuxer::flowInDel(EntityId const& id) { flowIns_.erase(id); }
+void Demuxer::flowInDel(EntityId const& id) {
+  auto it = flowIns_.find(id);
+  if (it == flowIns_.end()) return;
+  // The record leaves with its strings; one still held elsewhere no longer counts.
+  partialBytes_ -= it->second->partialBytes_;
+  it->second->demux_ = nullptr;
+  flowIns_.erase(it);
+}
+
+void Demuxer::partialBytesChange(std::size_t before, std::size_t after) {
+  std::size_t const held = partialBytes_ - before;
+  if (after > before && after > caps_.partialBytes - std::min(held, caps_.partialBytes)) {
+    throwRangeException(format("a partial string of %llu bytes refused: %llu held, the cap is %llu",
+                               static_cast<unsigned long long>(after), static_cast<unsigned long long>(held),
+                               static_cast<unsigned long long>(caps_.partialBytes)));
+  }
+  partialBytes_ = held + after;
+}
 
 bool Demuxer::checkEphemeralEntityDeletion(Entity* e, EntityId const& id, bool flag) {
   bool elsewhere = false;
@@ -342,6 +376,9 @@ unsigned Demuxer::dispatch() {
 }
 
 void Demuxer::creationRecord() {
+  if (!admitsPeerObject()) {
+    throwRangeException(format("creation record refused: the peer made %u live objects, the cap", caps_.peerObjects));
+  }
   PayloadSection types = in_->nextPayloadSection();
   if (types.number != 1) throwInternalException(format("creation record starts with section %u", types.number));
   std::uint64_t typesEnd = in_->readPosition() + types.length;
@@ -390,9 +427,21 @@ void Demuxer::creationRecord() {
                                   static_cast<unsigned long long>(id.value())));
   }
   Ptr<Entity::ZokNboAttrLogSa> sa = entity->zokNboAttrLogSaIs(replicaFlags_, 1, out_, nullptr);
+  replicaRelease(id);
   sa->doEntityIdIs(id, this, true);
   replicas_[id] = entity;
   log_.add("replica " + eidText(id) + " " + type->qualifiedName().string().str());
+}
+
+void Demuxer::replicaRelease(EntityId const& id) {
+  auto r = replicas_.find(id);
+  if (r == replicas_.end()) return;
+  // The replica stays alive while its adapter leaves the connection, so that
+  // the adapter still reaches its elements' adapters and takes them along.
+  Ptr<Entity> const old = r->second;
+  Ptr<StreamAdapter> const sa = reactor(id);
+  if (sa && sa->zokNotifierEntity() == old.ptr()) sa->doRemountSelf(Ptr<Out>());
+  replicas_.erase(id);
 }
 
 DemuxerManager::Iterator DemuxerManager::nboDemuxerIterator() const {

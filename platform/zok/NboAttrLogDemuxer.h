@@ -4,9 +4,11 @@
 // messages, and dispatches the messages it receives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "zok/NboAttrLogFlow.h"
@@ -39,6 +41,21 @@ class Demuxer : public PtrInterface {
     unsigned size = 0;
     unsigned consumed = 0;
     bool routed = false;
+  };
+
+  // What one peer may make this end keep. A message that would pass a cap is
+  // refused with the range error before it changes anything; what is kept
+  // stays until the event that frees it (docs/attrlog-format.md).
+  struct Caps {
+    // Live objects made from the peer's messages: replicas of its creation
+    // records, elements of its inserts, references it put in pointer
+    // directories (about a kilobyte each, a reference 32 bytes).
+    unsigned peerObjects = 100000;
+    // Flow-in records: values arriving in pieces and collection
+    // transactions under way, at most one record per entity.
+    unsigned flowIns = 4096;
+    // Bytes of partial strings held, over all flow-in records.
+    std::size_t partialBytes = std::size_t(16) << 20;
   };
 
   // A demultiplexer with its input and its output, whose reverse log is that input.
@@ -89,12 +106,24 @@ class Demuxer : public PtrInterface {
   // Ends an adapter's flow-out: freeResyncState, then drops it.
   void flowOutDel(StreamAdapter* sa);
 
-  // Flow-ins by entity id.
+  // Flow-ins by entity id. A new record past the cap is refused.
   Ptr<FlowIn> flowIn(EntityId const& id) const;
   Ptr<FlowIn> flowInIs(EntityId const& id);
   void flowInDel(EntityId const& id);
   unsigned flowIns() const { return static_cast<unsigned>(flowIns_.size()); }
   std::vector<EntityId> flowInIds() const;
+  // Bytes of the partial strings the flow-in records hold.
+  std::size_t partialBytes() const { return partialBytes_; }
+
+  Caps const& caps() const { return caps_; }
+  void capsIs(Caps const& c) { caps_ = c; }
+  // Counts o among the objects the peer made for as long as it lives. An
+  // adapter registered under an id the peer chose (a unified one) counts
+  // its entity so.
+  void peerObjectIs(PtrInterface const* o);
+  unsigned peerObjects() const { return static_cast<unsigned>(peerMade_.size()); }
+  // Whether the peer may make one more object.
+  bool admitsPeerObject() const { return peerMade_.size() < caps_.peerObjects; }
 
   void unknownEnumsInc(unsigned n) { unknownEnums_ += n; }
   unsigned unknownEnums() const { return unknownEnums_; }
@@ -131,12 +160,20 @@ class Demuxer : public PtrInterface {
 
  private:
   friend class Zok::StreamAdapter;
+  friend class FlowIn;
+  friend void zokPeerMadeGone(PtrInterface const* o);
   explicit Demuxer(String8 const& name, unsigned inCapacity, unsigned outCapacity);
   void creationRecord();
+  // Releases the replica made under id: its adapter leaves the connection
+  // with the adapters of its elements.
+  void replicaRelease(EntityId const& id);
   // Drops sa's registration, whatever id it is under.
   void reactorLeave(StreamAdapter const* sa);
   // Drops sa's place in the flow-out queue (its flow-out ends with it).
   void scheduledLeave(StreamAdapter const* sa);
+  // A partial string of a record grows or shrinks from `before` to `after`
+  // bytes; past the cap the range error, nothing changed.
+  void partialBytesChange(std::size_t before, std::size_t after);
   struct Scheduled {
     Ptr<StreamAdapter> sa;
     AttributeId resume;
@@ -147,6 +184,9 @@ class Demuxer : public PtrInterface {
   Ptr<Out> out_;
   std::map<EntityId, Ptr<StreamAdapter>> reactors_;
   std::map<EntityId, Ptr<FlowIn>> flowIns_;
+  std::size_t partialBytes_;
+  Caps caps_;
+  std::unordered_set<PtrInterface const*> peerMade_;
   std::map<EntityId, Ptr<Entity>> entities_;
   std::map<EntityId, Ptr<Entity>> replicas_;
   std::vector<Scheduled> scheduled_;
@@ -184,6 +224,7 @@ class DemuxerManager {
   // Walks the demultiplexers alive when it is made, oldest first.
   Iterator nboDemuxerIterator() const;
   unsigned demuxers() const { return static_cast<unsigned>(all_.size()); }
+  std::vector<Demuxer*> const& zokDemuxers() const { return all_; }
   void zokDemuxerIs(Demuxer* d) { all_.push_back(d); }
   void zokDemuxerDel(Demuxer* d);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "zok/NboAttrLogDemuxer.h"
 #include "zok/StreamAdapter.h"
 
 namespace Zok {
@@ -72,7 +73,8 @@ FlowOut* zokCheckedFlowOut(FlowOut* fo) {
   return fo;
 }
 
-FlowIn::FlowIn(EntityId const& entityId) : entityId_(entityId), aid_(0), handlingTransaction_(false) {}
+FlowIn::FlowIn(EntityId const& entityId)
+    : entityId_(entityId), aid_(0), handlingTransaction_(false), partialBytes_(0), demux_(nullptr) {}
 
 FlowIn::~FlowIn() {}
 
@@ -82,9 +84,32 @@ String8Iterator* FlowIn::zokPartial(AttributeId id) {
 }
 
 String8Iterator& FlowIn::zokPartialIs(AttributeId id, String8Iterator const& it) {
+  auto found = partials_.find(id);
+  std::size_t const before = found == partials_.end() ? 0 : found->second.length();
+  if (demux_) {
+    try {
+      demux_->partialBytesChange(before, it.length());
+    } catch (...) {
+      if (partials_.empty() && aid_ == 0 && !handlingTransaction_) {
+        Ptr<FlowIn> keep(this);
+        demux_->flowInDel(entityId_);
+      }
+      throw;
+    }
+  }
+  partialBytes_ = partialBytes_ - before + it.length();
   String8Iterator& slot = partials_[id];
   slot = it;
   return slot;
+}
+
+void FlowIn::zokPartialDel(AttributeId id) {
+  auto found = partials_.find(id);
+  if (found == partials_.end()) return;
+  std::size_t const length = found->second.length();
+  partials_.erase(found);
+  partialBytes_ -= length;
+  if (demux_) demux_->partialBytesChange(length, 0);
 }
 
 FlowIn* zokCheckedFlowIn(FlowIn* fi) {

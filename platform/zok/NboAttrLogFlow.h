@@ -142,19 +142,27 @@ class FlowIn : public PtrInterface {
   bool handlingTransaction() const { return handlingTransaction_; }
   void handlingTransactionIs(bool v) { handlingTransaction_ = v; }
 
-  // Partial strings by attribute id.
+  // Partial strings by attribute id. While the record is its
+  // demultiplexer's, their bytes count against the connection's cap: a
+  // partial string that would pass it is refused with the range error, the
+  // one held before stays, and a record left holding nothing is dropped.
   String8Iterator* zokPartial(AttributeId id);
   String8Iterator& zokPartialIs(AttributeId id, String8Iterator const& it);
-  void zokPartialDel(AttributeId id) { partials_.erase(id); }
+  void zokPartialDel(AttributeId id);
   unsigned partials() const { return static_cast<unsigned>(partials_.size()); }
+  std::size_t partialBytes() const { return partialBytes_; }
   // The attribute of one partial string held; 0 for none.
   AttributeId zokAnyPartial() const { return partials_.empty() ? 0 : partials_.begin()->first; }
 
  private:
+  friend class Demuxer;
   EntityId entityId_;
   AttributeId aid_;
   bool handlingTransaction_;
   std::map<AttributeId, String8Iterator> partials_;
+  std::size_t partialBytes_;
+  // The demultiplexer that keeps the record; null once it left it.
+  Demuxer* demux_;
 };
 
 FlowIn* zokCheckedFlowIn(FlowIn* fi);

@@ -6,13 +6,7 @@
 
 namespace Zok {
 
-PtrInterface::NotifieeConst::NotifieeConst()
-    : notifier_(nullptr), registered_(false), weak_(false), notificationAttribute_(0), queuedOn_(nullptr) {}
-
-PtrInterface::NotifieeConst::~NotifieeConst() {
-  if (queuedOn_) queuedOn_->cancel(this);
-  if (notifier_) notifier_->referencesDec(1);
-}
+void PtrInterface::NotifieeConst::leaveQueue() { queuedOn_->cancel(this); }
 
 void PtrInterface::NotifieeConst::hasNotificationActiveIs(bool v) const { hasNotificationActiveFlagIs(v); }
 

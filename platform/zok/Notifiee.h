@@ -29,9 +29,13 @@ class PtrInterface::NotifieeConst : public PtrInterface {
     std::uint32_t bits_;
   };
 
-  NotifieeConst();
+  NotifieeConst()
+      : notifier_(nullptr), registered_(false), weak_(false), notificationAttribute_(0), queuedOn_(nullptr) {}
   virtual void hasNotificationActiveIs(bool v) const;
-  ~NotifieeConst() override;
+  ~NotifieeConst() override {
+    if (queuedOn_) leaveQueue();
+    if (notifier_) notifier_->referencesDec(1);
+  }
 
   Ptr<PtrInterface const> notifier() const { return Ptr<PtrInterface const>(notifier_); }
   PtrInterface const* zokRawNotifier() const { return notifier_; }
@@ -71,6 +75,7 @@ class PtrInterface::NotifieeConst : public PtrInterface {
 
  private:
   friend class ActivitySm;
+  void leaveQueue();
   PtrInterface const* notifier_;  // counted by hand, so it can be cleared
   mutable bool registered_;
   bool weak_;

@@ -64,6 +64,10 @@ class PtrInterface : public VFPtrInterface {
   void zokMarkedForDeletionIs(bool v) const { setFlag(markedForDeletionFlag, v); }
   bool hasNotificationActive() const { return flags_ & notificationActiveFlag; }
   bool isDestroying() const { return flags_ & destroyingFlag; }
+  // Set by a demultiplexer that counts the object among those its peer
+  // made; the dying object leaves those counts.
+  bool zokPeerMade() const { return flags_ & peerMadeFlag; }
+  void zokPeerMadeIs() const { setFlag(peerMadeFlag, true); }
 
   static ZokType* _fwkType();
 
@@ -78,6 +82,7 @@ class PtrInterface : public VFPtrInterface {
     markedForDeletionFlag = 1u << 1,
     notificationActiveFlag = 1u << 2,
     destroyingFlag = 1u << 3,
+    peerMadeFlag = 1u << 4,
   };
   void lastReferenceGone() const;
   void setFlag(std::uint32_t f, bool v) const {

@@ -74,6 +74,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
 
   // Output, entity id, demultiplexer, message channel.
   Ptr<NboAttrLog::Out> nboAttrLogOut() const { return out_; }
+  NboAttrLog::Out* zokRawOut() const { return out_.ptr(); }
   EntityId const& entityId() const { return entityId_; }
   bool hasUnifiedEntityId() const { return unified_; }
   void hasUnifiedEntityIdIs(bool v) { unified_ = v; }

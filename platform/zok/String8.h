@@ -76,22 +76,46 @@ class Name {
   operator String8 const&() const { return s_; }
   char const* cString() const { return s_.cString(); }
   bool isEmpty() const { return s_.isEmpty(); }
-  bool operator==(Name const& o) const { return s_ == o.s_; }
-  bool operator!=(Name const& o) const { return s_ != o.s_; }
+  // Names are short: compared and hashed four bytes at a time, in line.
+  bool operator==(Name const& o) const {
+    std::string const& a = s_.str();
+    std::string const& b = o.s_.str();
+    std::size_t const n = a.size();
+    if (n != b.size()) return false;
+    char const* p = a.data();
+    char const* q = b.data();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+      if (word(p + i) != word(q + i)) return false;
+    for (; i < n; ++i)
+      if (p[i] != q[i]) return false;
+    return true;
+  }
+  bool operator!=(Name const& o) const { return !(*this == o); }
   bool operator<(Name const& o) const { return s_ < o.s_; }
-  // FNV-1a over the bytes.
+  // Multiplicative, a word at a time, the length folded in; the high bits
+  // are folded down so that the low ones serve as a table index too.
   std::uint32_t hash() const {
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : s_.str()) {
-      h ^= c;
-      h *= 16777619u;
-    }
-    return h;
+    std::string const& a = s_.str();
+    std::size_t const n = a.size();
+    char const* p = a.data();
+    std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(n);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) h = (h ^ word(p + i)) * 0x9e3779b1u;
+    std::uint32_t tail = 0;
+    for (; i < n; ++i) tail = (tail << 8) | static_cast<unsigned char>(p[i]);
+    h = (h ^ tail) * 0x85ebca6bu;
+    return h ^ (h >> 16);
   }
 
   static ZokType* _fwkType();
 
  private:
+  static std::uint32_t word(char const* p) {
+    std::uint32_t w;
+    __builtin_memcpy(&w, p, sizeof w);
+    return w;
+  }
   String8 s_;
 };
 

@@ -44,9 +44,14 @@ void ZokAttr::introspectionFlagsIs(ZokAttrIntrospectionFlags f) {
   logAttr("introspectionFlagsIs", this, std::to_string(f.bits()));
 }
 
-ZokAttr* ZokAttr::attr(Name const& name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second;
+void ZokAttr::byNameRebuild(std::size_t slots) {
+  byName_.assign(slots, NameSlot{0, nullptr});
+  for (Ptr<ZokAttr> const& c : children_) byNameEnter(c.ptr());
+}
+
+void ZokAttr::byNameEnter(ZokAttr* a) {
+  std::uint32_t const h = a->name().hash();
+  *slotOf(a->name(), h) = NameSlot{h, a};
 }
 
 Ptr<ZokAttr> ZokAttr::attrDel(Name const& name) {
@@ -55,7 +60,7 @@ Ptr<ZokAttr> ZokAttr::attrDel(Name const& name) {
     if ((*it)->name() == name) {
       Ptr<ZokAttr> a = *it;
       children_.erase(it);
-      byName_.erase(name);
+      byNameRebuild(byName_.size());
       return a;
     }
   }
@@ -77,14 +82,22 @@ ValidPtr<ZokAttr> ZokAttr::attrIs(Name const& name, Ptr<ZokType> const& element,
 }
 
 void ZokAttr::attrEnter(Ptr<ZokAttr> const& a) {
-  byName_[a->name()] = a.ptr();
   for (Ptr<ZokAttr>& c : children_) {
     if (c->name() == a->name()) {
+      // The slot is found while the old child still lives.
+      byNameEnter(a.ptr());
       c = a;
       return;
     }
   }
   children_.push_back(a);
+  if (2 * children_.size() > byName_.size()) {
+    std::size_t slots = 16;
+    while (slots < 4 * children_.size()) slots *= 2;
+    byNameRebuild(slots);
+  } else {
+    byNameEnter(a.ptr());
+  }
 }
 
 std::vector<Ptr<ZokAttr>> ZokAttr::attributes() const { return children_; }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -82,7 +81,10 @@ class ZokAttr : public PtrInterface {
 
   // The table of child attributes, hashed by name. attr of an absent name is
   // null.
-  ZokAttr* attr(Name const& name) const;
+  ZokAttr* attr(Name const& name) const {
+    if (byName_.empty()) return nullptr;
+    return slotOf(name, name.hash())->attr;
+  }
   // Removes the child of that name; null when there is none.
   Ptr<ZokAttr> attrDel(Name const& name);
   // Creates a collection attribute in this table.
@@ -120,11 +122,25 @@ class ZokAttr : public PtrInterface {
   std::vector<std::pair<Name, Name>> elementArgs_;
   String8 keyName_;
   unsigned descriptorOptions_;
-  struct NameHash {
-    std::size_t operator()(Name const& n) const { return n.hash(); }
+  // The children by name: open addressing over a power-of-two number of
+  // slots, at most half of them used, each keeping its name's hash so that a
+  // lookup compares one name in the usual case.
+  struct NameSlot {
+    std::uint32_t hash;
+    ZokAttr* attr;
   };
+  NameSlot* slotOf(Name const& name, std::uint32_t hash) const {
+    std::size_t const mask = byName_.size() - 1;
+    NameSlot* slots = const_cast<NameSlot*>(byName_.data());
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      NameSlot* s = slots + i;
+      if (!s->attr || (s->hash == hash && s->attr->name() == name)) return s;
+    }
+  }
+  void byNameRebuild(std::size_t slots);
+  void byNameEnter(ZokAttr* a);
   std::vector<Ptr<ZokAttr>> children_;  // in order of entry
-  std::unordered_map<Name, ZokAttr*, NameHash> byName_;
+  std::vector<NameSlot> byName_;
 };
 
 }  // namespace Zok
