@@ -443,7 +443,7 @@ std::vector<Seed> seeds() {
     return b;
   });
 
-  // Creation records of each type.
+  // Creation records of each type, and a second record for a replica's id.
   seed("creation-records", plain, [](Scene& s) {
     Bytes b;
     b += introduced(Corvane::AradPhyConfig::AradPhyConfigIs("x", Zok::Ptr<MdioUbex::UbexDesc>(), "a", "b"), 0x2000,
@@ -466,6 +466,22 @@ std::vector<Seed> seeds() {
     (void)s;
     return b;
   });
+  seed("replica-replaced", weak | echoing, [](Scene&) {
+    Zok::Ptr<Corvane::AradPhyStatusDir> sd = Corvane::AradPhyStatusDir::AradPhyStatusDirIs("sts");
+    sd->phyStatusIs("z0", Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                    Zok::Ptr<Interface::EthPhyIntfStatus>())
+        ->laneStatusIs(1);
+    Bytes b = introduced(sd, statusDirId, 0x2800);
+    b += introduced(Corvane::AradPhyConfig::AradPhyConfigIs("cfg", Zok::Ptr<MdioUbex::UbexDesc>(), "api", "v1"),
+                    configId, 0x2900);
+    return b;
+  });
+  seed("replica-replaced-plain", plain, [](Scene&) {
+    Zok::Ptr<Corvane::AradPhyConfigDir> cd = Corvane::AradPhyConfigDir::AradPhyConfigDirIs("cfgs");
+    cd->phyConfigIs("q0", Zok::Ptr<MdioUbex::UbexDesc>(), "a", "b");
+    return introduced(cd, configDirId, 0x2a00);
+  });
+
   // Reactors of the replicas that change them while a message is applied,
   // and one that drops the peer end.
   for (std::uint8_t o : {std::uint8_t(Options::meddle | echoing), std::uint8_t(Options::meddle | Options::weak | echoing)}) {
