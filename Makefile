@@ -104,17 +104,21 @@ bench: build
 	done; \
 	[ "$$found" = 1 ] || echo "No bench programs (bench/*.cpp) yet."
 
-# Runs the attribute-log fuzz target for FUZZ_SECONDS in FUZZ_JOBS processes;
-# what it finds new stays in build/fuzz/corpus, what fails in
-# build/fuzz/artifacts; the seeds in fuzz/corpus are only read.
+# Runs the attribute-log fuzz target for FUZZ_SECONDS in FUZZ_JOBS processes,
+# then the simulation's for FUZZ_SECONDS; what they find new stays in
+# build/fuzz/corpus and build/fuzz/sim-corpus, what the byte fuzzer finds
+# failing in build/fuzz/artifacts; the seeds in fuzz/corpus are only read.
+# SIM_OFF switches kinds of the simulation's steps off.
 fuzz:
 	@$(MAKE) setup PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCORVANE_NATIVE=OFF -DCORVANE_SANITIZE=ON -DCORVANE_FUZZ=ON
-	$(CMAKE) --build build/fuzz --target attrlog_fuzz -j$(NPROC)
-	mkdir -p build/fuzz/corpus build/fuzz/artifacts
+	$(CMAKE) --build build/fuzz --target attrlog_fuzz sim_fuzz -j$(NPROC)
+	mkdir -p build/fuzz/corpus build/fuzz/artifacts build/fuzz/sim-corpus
 	$(FUZZ_ENV) build/fuzz/bin/attrlog_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) \
 	  -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 build/fuzz/corpus fuzz/corpus
+	$(SAN_ENV) build/fuzz/bin/sim_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  build/fuzz/sim-corpus
 
 # The tracked C++ sources in the tree's style (.clang-format).
 format:

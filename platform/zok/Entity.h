@@ -61,7 +61,7 @@ class Entity : public PtrInterface {
   void parentAttrIdIs(AttributeId id) { parentAttrId_ = id; }
 
   static ZokType* _fwkType();
-  // Every entity alive now, in no particular order.
+  // Every entity alive in the process, in no particular order.
   static std::vector<Entity*> zokLiveEntities();
 
  protected:

@@ -103,6 +103,11 @@ class Demuxer : public PtrInterface {
   // walk): that one starts afresh next round. One that pauses keeps its
   // resume id and ends the round. Returns the number completed.
   unsigned runFlowOuts();
+  // Walks the i-th scheduled flow-out (in queue order) once, by the same
+  // rules; true when it completed. Lets a test run them in any order.
+  bool runFlowOut(unsigned i);
+  // The adapters whose flow-outs are scheduled, in queue order.
+  std::vector<Ptr<StreamAdapter>> scheduledAdapters() const;
   // Ends an adapter's flow-out: freeResyncState, then drops it.
   void flowOutDel(StreamAdapter* sa);
 
@@ -145,6 +150,11 @@ class Demuxer : public PtrInterface {
   bool dispatchOne();
   // Framing lost on the input: the connection must be dropped and made anew.
   bool isBroken() const { return in_->isBroken(); }
+  // The connection under this end is made anew: what was in flight towards
+  // it and what its output had not flushed are lost, with the flow-ins of
+  // the old connection; every flow-out ends (freeResyncState), for the
+  // resynchronisation that follows to start afresh.
+  void connectionReset();
   unsigned dispatch();
   Dispatched const& lastDispatched() const { return last_; }
   unsigned long dispatched() const { return dispatched_; }
@@ -171,6 +181,10 @@ class Demuxer : public PtrInterface {
   void reactorLeave(StreamAdapter const* sa);
   // Drops sa's place in the flow-out queue (its flow-out ends with it).
   void scheduledLeave(StreamAdapter const* sa);
+  // One walk of the i-th scheduled flow-out; `i` becomes the index to go
+  // on from.
+  enum class FlowOutStep { completed, paused, again, gone };
+  FlowOutStep flowOutStep(std::size_t& i);
   // A partial string of a record grows or shrinks from `before` to `after`
   // bytes; past the cap the range error, nothing changed.
   void partialBytesChange(std::size_t before, std::size_t after);
