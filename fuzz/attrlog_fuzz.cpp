@@ -147,7 +147,8 @@ bool varRead(std::uint8_t const*& p, std::uint8_t const* end, std::uint64_t* v) 
 // The attribute message at p, when a whole one stands there.
 bool peek(std::uint8_t const* p, std::size_t n, Peeked* m) {
   std::uint8_t const* const end = p + n;
-  if (n == 0 || (*p & 0x0f) != Zok::NboAttrLog::attrMessageKind) return false;
+  std::uint8_t const flags = Zok::NboAttrLog::attrFlagBit | Zok::NboAttrLog::attrFinalBit;
+  if (n == 0 || (*p & ~flags) != Zok::NboAttrLog::attrMessageKind) return false;
   ++p;
   std::uint64_t attr = 0;
   std::uint64_t record = 0;
@@ -474,7 +475,8 @@ Outcome Scene::run(std::uint8_t const* data, std::size_t size) {
         o.tornDown = true;
         return o;
       }
-      if (o.refused != refused && !options.has(Options::teardown)) wholeStringCheck(data + at, size - at);
+      if (o.refused != refused && !peer->isBroken() && !options.has(Options::teardown))
+        wholeStringCheck(data + at, size - at);
       if (!dispatched) break;
       dispatchedAny = true;
       afterMessage(o);
