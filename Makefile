@@ -100,15 +100,19 @@ bench: build
 	done; \
 	[ "$$found" = 1 ] || echo "No bench programs (bench/*.cpp) yet."
 
-# Runs the attribute-log fuzz target for FUZZ_SECONDS; what it finds new
-# stays in build/fuzz/corpus, the seeds in fuzz/corpus are only read.
+# Runs the attribute-log fuzz target, then the simulation's, for
+# FUZZ_SECONDS each; what they find new stays in build/fuzz/corpus and
+# build/fuzz/sim-corpus, the seeds in fuzz/corpus are only read. SIM_OFF
+# switches kinds of the simulation's steps off.
 fuzz:
 	@$(MAKE) setup PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCORVANE_NATIVE=OFF -DCORVANE_SANITIZE=ON -DCORVANE_FUZZ=ON
-	$(CMAKE) --build build/fuzz --target attrlog_fuzz -j$(NPROC)
-	mkdir -p build/fuzz/corpus
+	$(CMAKE) --build build/fuzz --target attrlog_fuzz sim_fuzz -j$(NPROC)
+	mkdir -p build/fuzz/corpus build/fuzz/sim-corpus
 	$(SAN_ENV) build/fuzz/bin/attrlog_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	  build/fuzz/corpus fuzz/corpus
+	$(SAN_ENV) build/fuzz/bin/sim_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  build/fuzz/sim-corpus
 
 # The tracked C++ sources in the tree's style (.clang-format).
 format:

@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "zok/Text.h"
+
 namespace Corvane {
 
 typedef AradPhyLaneStatus::ZokNboAttrLogSa LaneSa;
@@ -69,15 +71,23 @@ bool LaneSa::zokHandleVgaBiasReducedSerialize() {
   auto const mark = [](LaneFlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIsVgaBiasReducedDirtyIs(on); };
   Zok::Ptr<LaneFlowOut> const fo = flowOut();
   bool const inWalk = fo && isHandlingScheduledFlowOut();
+  bool const resuming = fo && fo->valueIter();
+  Zok::String8 const value = resuming ? Zok::String8() : entity->vgaBiasReduced();
+  // A new sending of a string longer than the log carries is refused here,
+  // not sent piece after refused piece; nothing of it is left to wait.
+  if (value.length() > Zok::NboAttrLog::maxStringBytes) {
+    if (fo) mark(*fo, false);
+    throw Zok::RangeException(Zok::String8("vgaBiasReduced of ") + entity->fullName() +
+                              Zok::format(": a string of %u bytes; at most %u go out",
+                                          static_cast<unsigned>(value.length()), Zok::NboAttrLog::maxStringBytes));
+  }
   if (fo && !inWalk && !allowsImmediateTransmission()) {
     prepareImmediateTransmission(id, true);
     mark(*fo, true);
     return false;
   }
-  Zok::String8 const value = entity->vgaBiasReduced();
-  Zok::String8::IteratorConst it = fo && fo->valueIter()
-                                       ? Zok::NboAttrLog::zokFlowOutValueDeq<Zok::String8::IteratorConst>(fo)
-                                       : value.iter(0);
+  Zok::String8::IteratorConst it =
+      resuming ? Zok::NboAttrLog::zokFlowOutValueDeq<Zok::String8::IteratorConst>(fo) : value.iter(0);
   bool started = it.key() != 0;
   while (it || !started) {
     if (inWalk) {

@@ -25,9 +25,9 @@ namespace detail {
 
 typedef Zok::NboAttrLog::In AttrLogIn;
 
-// The longest string this side puts together from pieces; a piece that
-// announces a longer one is refused.
-constexpr std::size_t maxReceivedStringBytes = 65536;
+// The longest string this side puts together from pieces, the log's bound;
+// a piece that announces a longer one is refused.
+constexpr std::size_t maxReceivedStringBytes = Zok::NboAttrLog::maxStringBytes;
 
 // Raises the range error for a message of `sa`'s entity that breaks a rule.
 [[noreturn]] void refuseMessage(Zok::StreamAdapter const& sa, Zok::AttributeId id, Zok::String8 const& why);

@@ -52,13 +52,6 @@ class AttrLogSlots {
   std::array<AttrLogSlot<Sa>, N> slots_;
 };
 
-// A string value: the first piece fills the message the writer opened, every
-// further piece goes out in a message of its own with the same header.
-struct StringPieces {
-  Zok::EntityId entityId;
-  Zok::AttributeId id;
-  Zok::String8 value;
-};
 Zok::Ptr<Zok::NboAttrLog::Out> const& operator<<(Zok::Ptr<Zok::NboAttrLog::Out> const& out, StringPieces const& s);
 
 // What a value goes out as before the framework's own conversions (enums to

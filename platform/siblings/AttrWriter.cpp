@@ -34,37 +34,52 @@ bool writerSkips(Zok::StreamAdapter const& sa, Zok::AttributeId id) {
   return sa.isResynchronizing() || (!sa.isActive() && sa.handlingFlowInFor(id));
 }
 
-Zok::Ptr<Zok::NboAttrLog::Out> writerOutput(Zok::StreamAdapter& sa, Zok::AttributeId id,
-                                            Zok::Ptr<Zok::ZokAttr const> const& handle, void const* dirty,
-                                            DirtyFn fn, AttrWrite* how) {
+Zok::Ptr<Zok::NboAttrLog::Out> writerOutput(Zok::StreamAdapter& sa, Zok::Ptr<Zok::ZokAttr const> const& handle,
+                                            AttrWrite* how) {
   Zok::Ptr<Zok::NboAttrLog::Out> out = sa.isOkToSerialize() ? sa.nboAttrLogOut() : Zok::Ptr<Zok::NboAttrLog::Out>();
   if (!out) {
     *how = AttrWrite::noOutput;
     return out;
   }
   if (sa.isReadOnly() && !sa.convertedToWritable(false)) sa.doThrowReadOnly(handle);
-  bool room = out->hasSufficientBuffer();
+  return out;
+}
+
+void stringBoundCheck(Zok::StreamAdapter& sa, Zok::Ptr<Zok::ZokAttr const> const& handle, std::size_t length,
+                      void const* dirty, DirtyFn fn) {
+  if (length <= Zok::NboAttrLog::maxStringBytes) return;
+  if (Zok::Ptr<Zok::NboAttrLog::FlowOut> fo = sa.flowOut()) fn(dirty, *fo, false);
+  Zok::Entity const* e = sa.zokNotifierEntity();
+  throw Zok::RangeException(Zok::format("%s of %s: a string of %u bytes; at most %u go out",
+                                        handle ? handle->name().string().cString() : "a string",
+                                        e ? e->fullName().cString() : "an unattached adapter",
+                                        static_cast<unsigned>(length), Zok::NboAttrLog::maxStringBytes));
+}
+
+bool writerMayWrite(Zok::StreamAdapter& sa, Zok::AttributeId id, Zok::NboAttrLog::Out const& out, void const* dirty,
+                    DirtyFn fn, AttrWrite* how) {
+  bool room = out.hasSufficientBuffer();
   if (!sa.allowsImmediateTransmission()) {
     if (Zok::Ptr<Zok::NboAttrLog::FlowOut> fo = sa.flowOut()) {
       if (!sa.prepareImmediateTransmission(id, !room)) {
         fn(dirty, *fo, true);
         *how = AttrWrite::deferred;
-        return Zok::Ptr<Zok::NboAttrLog::Out>();
+        return false;
       }
       fn(dirty, *fo, false);
-      return out;
+      return true;
     }
     // Nothing holds the change back but a flow-out that is not there: get one.
     deferToFlowOut(sa, id, dirty, fn);
     *how = AttrWrite::flowOutRequested;
-    return Zok::Ptr<Zok::NboAttrLog::Out>();
+    return false;
   }
   if (!sa.isHandlingScheduledFlowOut() && (!room || sa.forceScheduledAttrLog())) {
     deferToFlowOut(sa, id, dirty, fn);
     *how = AttrWrite::flowOutRequested;
-    return Zok::Ptr<Zok::NboAttrLog::Out>();
+    return false;
   }
-  return out;
+  return true;
 }
 
 }  // namespace detail

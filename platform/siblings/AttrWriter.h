@@ -24,6 +24,14 @@ constexpr WireCode wireCodeOf() {
   return WireCode{true, 0};
 }
 
+// A string value: the first piece fills the message the writer opened, every
+// further piece goes out in a message of its own with the same header.
+struct StringPieces {
+  Zok::EntityId entityId;
+  Zok::AttributeId id;
+  Zok::String8 value;
+};
+
 template <class T>
 struct IsEntityPtr : std::false_type {};
 template <class T>
@@ -92,10 +100,17 @@ void dirtyCall(void const* dirty, Zok::NboAttrLog::FlowOut& fo, bool on) {
   (*static_cast<Dirty const*>(dirty))(fo, on);
 }
 bool writerSkips(Zok::StreamAdapter const& sa, Zok::AttributeId id);
-// The output to write to now, or null with `how` saying why not.
-Zok::Ptr<Zok::NboAttrLog::Out> writerOutput(Zok::StreamAdapter& sa, Zok::AttributeId id,
-                                            Zok::Ptr<Zok::ZokAttr const> const& handle, void const* dirty,
-                                            DirtyFn fn, AttrWrite* how);
+// The output to write to, or null (noOutput); a read-only adapter that
+// cannot be made writable raises the framework's error.
+Zok::Ptr<Zok::NboAttrLog::Out> writerOutput(Zok::StreamAdapter& sa, Zok::Ptr<Zok::ZokAttr const> const& handle,
+                                            AttrWrite* how);
+// Whether the change may go out now; otherwise `how` says where it waits.
+bool writerMayWrite(Zok::StreamAdapter& sa, Zok::AttributeId id, Zok::NboAttrLog::Out const& out, void const* dirty,
+                    DirtyFn fn, AttrWrite* how);
+// A string longer than the log carries raises the range error; its dirty bit
+// is cleared first, since nothing of it can go out.
+void stringBoundCheck(Zok::StreamAdapter& sa, Zok::Ptr<Zok::ZokAttr const> const& handle, std::size_t length,
+                      void const* dirty, DirtyFn fn);
 }  // namespace detail
 
 // The writer steps:
@@ -103,7 +118,9 @@ Zok::Ptr<Zok::NboAttrLog::Out> writerOutput(Zok::StreamAdapter& sa, Zok::Attribu
 //    nothing happens (skipped);
 // 2. from here on the active flag is cleared on every way out;
 // 3. not ok to serialize: nothing more (noOutput);
-// 4. read-only and not convertible: doThrowReadOnly(handle);
+// 4. read-only and not convertible: doThrowReadOnly(handle); a string longer
+//    than the log carries (NboAttrLog::maxStringBytes): the range error, its
+//    dirty bit cleared;
 // 5.-6. immediate transmission not allowed: with a flow-out,
 //    prepareImmediateTransmission decides: no sets the dirty bit (deferred),
 //    yes clears it and writes; without a flow-out, as 7;
@@ -119,8 +136,12 @@ AttrWrite writeAttribute(Zok::StreamAdapter& sa, Zok::AttributeId id, Zok::Ptr<Z
   if (detail::writerSkips(sa, id)) return AttrWrite::skipped;
   Zok::ClearIsActiveAnchor clear(&sa);
   AttrWrite how = AttrWrite::written;
-  Zok::Ptr<Zok::NboAttrLog::Out> out = detail::writerOutput(sa, id, handle, &dirty, &detail::dirtyCall<Dirty>, &how);
+  Zok::Ptr<Zok::NboAttrLog::Out> out = detail::writerOutput(sa, handle, &how);
   if (!out) return how;
+  if constexpr (std::is_same<std::decay_t<decltype(get())>, StringPieces>::value) {
+    detail::stringBoundCheck(sa, handle, get().value.length(), &dirty, &detail::dirtyCall<Dirty>);
+  }
+  if (!detail::writerMayWrite(sa, id, *out, &dirty, &detail::dirtyCall<Dirty>, &how)) return how;
   updateWrite(sa, out, id, get);
   return AttrWrite::written;
 }

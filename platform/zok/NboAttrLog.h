@@ -107,6 +107,11 @@ struct PayloadSection {
 // message raises the range error.
 std::vector<Message> decodeMessages(std::uint8_t const* p, std::size_t n);
 
+// The longest string value the attribute log carries, in bytes: a receiver
+// refuses a longer one, so a writer raises the range error instead of
+// sending it.
+constexpr unsigned maxStringBytes = 65536;
+
 class Out : public Connection::Out {
  public:
   static constexpr unsigned defaultCapacity = 131072;
@@ -219,6 +224,12 @@ class In : public Connection::In {
   bool nextReadyMessageHeader(Message* m);
   bool isBroken() const { return !broken_.isEmpty(); }
   String8 const& brokenReason() const { return broken_; }
+  // The stream under the input is made anew: what was unread is lost, and
+  // so is a broken framing.
+  void connectionReset() {
+    unreadDel();
+    broken_ = String8();
+  }
   // Reads a whole message, value included.
   Message nextMessage();
   // Reads a header and leaves the reader at the value.

@@ -193,21 +193,15 @@ TEST(AttrLogLaneString, AnEndOrAbortDropsAPartlyReceivedString) {
   }
 }
 
-// The framework may end a flow-out that holds a paused sending
-// (freeResyncState drops its position): the peer keeps the part it has, and
-// the next sending starts again at offset 0. The peer starts again with it.
-TEST(AttrLogLaneString, ASendingDroppedHalfWayIsFollowedWholeByTheNext) {
-  testing_support::AttrLogLink link;
-  Zok::Ptr<AradPhyLaneStatus> lane = AradPhyLaneStatus::AradPhyLaneStatusIs(1);
-  Zok::Ptr<LaneSa> sa;
-  Zok::Ptr<AradPhyLaneStatus> replica = link.publish<LaneSa>(lane, &sa);
-  ASSERT_TRUE(replica);
-  link.local()->out()->pieceBytesIs(4);
-  std::vector<std::string> errors;
-  auto deliver = [&] {
-    for (int round = 0; round < 20; ++round) {
+// A lane at the local end of a connection and its replica at the peer; what
+// the peer refused is kept, one text per message.
+struct LinkedLane {
+  LinkedLane() : lane(AradPhyLaneStatus::AradPhyLaneStatusIs(1)) { replica = link.publish<LaneSa>(lane, &sa); }
+  // Runs the flow-outs and delivers what they wrote until nothing moves.
+  void deliver() {
+    for (int round = 0; round < 40; ++round) {
       link.local()->runFlowOuts();
-      link.local()->out()->flush();
+      unsigned const moved = link.local()->out()->flush();
       for (;;) {
         try {
           if (!link.peer()->dispatchOne()) break;
@@ -215,21 +209,67 @@ TEST(AttrLogLaneString, ASendingDroppedHalfWayIsFollowedWholeByTheNext) {
           errors.push_back(e.what());
         }
       }
-      if (link.local()->scheduledFlowOuts() == 0) return;
+      if (moved == 0 && link.local()->scheduledFlowOuts() == 0) return;
     }
-  };
+  }
+  testing_support::AttrLogLink link;
+  Zok::Ptr<AradPhyLaneStatus> lane;
+  Zok::Ptr<LaneSa> sa;
+  Zok::Ptr<AradPhyLaneStatus> replica;
+  std::vector<std::string> errors;
+};
+
+// The framework may end a flow-out that holds a paused sending
+// (freeResyncState drops its position): the peer keeps the part it has, and
+// the next sending starts again at offset 0. The peer starts again with it.
+TEST(AttrLogLaneString, ASendingDroppedHalfWayIsFollowedWholeByTheNext) {
+  LinkedLane l;
+  ASSERT_TRUE(l.replica);
+  l.link.local()->out()->pieceBytesIs(4);
   // The first piece goes out at once; the rest waits in a flow-out, which
   // the framework ends before the walk sends it.
-  lane->vgaBiasReducedIs("abcdefgh");
-  link.local()->out()->flush();
-  link.peer()->dispatch();
-  ASSERT_TRUE(link.peer()->flowIn(sa->entityId()));
-  link.local()->flowOutDel(sa.ptr());
-  lane->vgaBiasReducedIs("a longer value, in pieces");
-  deliver();
-  EXPECT_EQ(std::vector<std::string>{}, errors);
-  EXPECT_EQ(Zok::String8("a longer value, in pieces"), replica->vgaBiasReduced());
-  EXPECT_FALSE(link.peer()->flowIn(sa->entityId()));
+  l.lane->vgaBiasReducedIs("abcdefgh");
+  l.link.local()->out()->flush();
+  l.link.peer()->dispatch();
+  ASSERT_TRUE(l.link.peer()->flowIn(l.sa->entityId()));
+  l.link.local()->flowOutDel(l.sa.ptr());
+  l.lane->vgaBiasReducedIs("a longer value, in pieces");
+  l.deliver();
+  EXPECT_EQ(std::vector<std::string>{}, l.errors);
+  EXPECT_EQ(Zok::String8("a longer value, in pieces"), l.replica->vgaBiasReduced());
+  EXPECT_FALSE(l.link.peer()->flowIn(l.sa->entityId()));
+}
+
+// The log's bound on strings is one figure at both ends: a string of the
+// bound arrives whole; a longer one is refused by its writer, with the
+// range error, and nothing of it goes out.
+TEST(AttrLogLaneString, AStringOfTheBoundArrivesAndALongerOneIsRefusedByItsWriter) {
+  unsigned const bound = 65536;
+  LinkedLane l;
+  ASSERT_TRUE(l.replica);
+  l.link.local()->out()->pieceBytesIs(16000);
+  l.lane->vgaBiasReducedIs(text(bound, 'a'));
+  l.deliver();
+  EXPECT_TRUE(text(bound, 'a') == l.replica->vgaBiasReduced().str());
+  l.lane->vgaBiasReducedIs(text(bound + 1, 'b'));
+  l.deliver();
+  EXPECT_EQ(std::vector<std::string>{}, l.errors);
+  EXPECT_TRUE(text(bound, 'a') == l.replica->vgaBiasReduced().str());
+  ASSERT_FALSE(l.sa->notificationExceptions().empty());
+  EXPECT_EQ(262, l.sa->notificationExceptions().back());
+  EXPECT_NE(std::string::npos, l.sa->frameworkCalls().back().find("at most 65536 go out"));
+  EXPECT_FALSE(l.sa->flowOut());
+  EXPECT_FALSE(l.link.peer()->flowIn(l.sa->entityId()));
+  // A change that would wait for the walk is refused as well, and nothing waits.
+  l.sa->allowsImmediateTransmissionIs(false);
+  l.link.local()->createFlowOut(Zok::Ptr<Zok::StreamAdapter>(l.sa), Zok::ConnectDesc(), false, 2147483647);
+  l.sa->frameworkCallsDel();
+  l.lane->vgaBiasReducedIs(text(bound + 2, 'c'));
+  EXPECT_NE(std::string::npos, l.sa->frameworkCalls().back().find("at most 65536 go out"));
+  EXPECT_FALSE(l.sa->flowOut()->hasDirtyAttributes());
+  l.deliver();
+  EXPECT_EQ(std::vector<std::string>{}, l.errors);
+  EXPECT_TRUE(text(bound, 'a') == l.replica->vgaBiasReduced().str());
 }
 
 }  // namespace

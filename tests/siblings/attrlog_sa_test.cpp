@@ -487,4 +487,30 @@ TEST(PhyAttrLogSa, EntityHooksFindCreateAndDeleteTheAdapter) {
   EXPECT_FALSE(a.demux->reactor(a.sa->entityId()));
 }
 
+// A string longer than the log carries is refused by its writer, with the
+// range error, rather than sent to a peer that refuses it; a string of the
+// bound goes out.
+TEST(PhyAttrLogSa, AStringLongerThanTheLogCarriesIsRefusedByItsWriter) {
+  unsigned const bound = 65536;
+  Attached<PhyStatus> a(newStatus());
+  a.out()->pieceBytesIs(30000);
+  a.sent();
+  a.entity->nextPhyEntityFullNameIs(String8(std::string(bound + 1, 'x').c_str()));
+  EXPECT_TRUE(a.sent().empty());
+  ASSERT_FALSE(a.sa->notificationExceptions().empty());
+  EXPECT_EQ(337, a.sa->notificationExceptions().back());
+  EXPECT_NE(std::string::npos, a.sa->frameworkCalls().back().find("at most 65536 go out"));
+  a.entity->nextPhyEntityFullNameIs(String8(std::string(bound, 'y').c_str()));
+  EXPECT_EQ(bound, joinPieces(a.sent()).length());
+  // A change waiting for the walk is refused as well, and nothing waits.
+  a.sa->allowsImmediateTransmissionIs(false);
+  a.demux->createFlowOut(Ptr<StreamAdapter>(a.sa), ConnectDesc(), false, 2147483647);
+  a.entity->nextPhyEntityFullNameIs(String8(std::string(bound + 2, 'z').c_str()));
+  EXPECT_EQ(337, a.sa->notificationExceptions().back());
+  EXPECT_FALSE(a.sa->flowOut()->hasDirtyAttributes());
+  a.demux->runFlowOuts();
+  EXPECT_TRUE(a.sent().empty());
+  a.entity->isNondestructingIs(false);
+}
+
 }  // namespace
