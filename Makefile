@@ -31,14 +31,17 @@ FUZZ_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 VALGRIND_OPTIONS := --error-exitcode=1 --leak-check=full \
                     --errors-for-leak-kinds=definite --show-leak-kinds=definite \
                     --num-callers=30
+# The run ends on a plain count, after ctest's memcheck report.
 MEMCHECK_LOGS := build/m32/Testing/Temporary/MemoryChecker.*.log
 define run_memcheck
 	@rm -f $(MEMCHECK_LOGS)
 	@echo "== valgrind memcheck: the 32-bit suite and the examples"
-	$(CTEST) --test-dir build/m32 -T memcheck -LE consumer --output-on-failure -j$(NPROC) \
+	set -o pipefail; $(CTEST) --test-dir build/m32 -T memcheck -LE consumer --output-on-failure -j$(NPROC) \
 	  --overwrite MemoryCheckCommand=$$(command -v valgrind) \
-	  --overwrite "MemoryCheckCommandOptions=$(VALGRIND_OPTIONS)" \
+	  --overwrite "MemoryCheckCommandOptions=$(VALGRIND_OPTIONS)" 2>&1 | tee build/m32/memcheck.log \
 	  || { grep -L 'ERROR SUMMARY: 0 errors' $(MEMCHECK_LOGS) | xargs -r cat; exit 1; }
+	@sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$$/\1 \2/p' build/m32/memcheck.log \
+	  | awk '{ print "valgrind: " $$2 - $$1 " passed, " $$1 " failed" }'
 endef
 
 CLANG_FORMAT := clang-format
