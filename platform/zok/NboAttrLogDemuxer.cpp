@@ -161,42 +161,80 @@ AttributeId Demuxer::flowOutResume(StreamAdapter const* sa) const {
   return 0;
 }
 
+Demuxer::FlowOutStep Demuxer::flowOutStep(std::size_t& i) {
+  Ptr<StreamAdapter> sa = scheduled_[i].sa;
+  Ptr<FlowOut> fo = sa->flowOut();
+  if (!fo) {
+    scheduled_.erase(scheduled_.begin() + i);
+    return FlowOutStep::gone;
+  }
+  AttributeId resume = sa->handleAttrFlowOut(scheduled_[i].resume);
+  // The walk may have changed the queue; find the adapter again. One whose
+  // walk ended its own flow-out is gone, and the round goes on from the front.
+  i = 0;
+  while (i < scheduled_.size() && scheduled_[i].sa != sa) ++i;
+  if (i == scheduled_.size()) {
+    i = 0;
+    return FlowOutStep::gone;
+  }
+  if (resume != 0) {
+    scheduled_[i].resume = resume;
+    return FlowOutStep::paused;
+  }
+  // A change behind the walk's position may have been deferred into the
+  // flow-out meanwhile: it is walked again from the start next round.
+  if (fo->hasDirtyAttributes()) {
+    scheduled_[i].resume = 0;
+    ++i;
+    return FlowOutStep::again;
+  }
+  scheduled_.erase(scheduled_.begin() + i);
+  sa->freeResyncState(fo);
+  if (sa->flowOut() == fo) sa->zokFlowOutIs(Ptr<FlowOut>());
+  return FlowOutStep::completed;
+}
+
 unsigned Demuxer::runFlowOuts() {
   unsigned completed = 0;
   std::size_t i = 0;
   while (i < scheduled_.size()) {
-    Ptr<StreamAdapter> sa = scheduled_[i].sa;
-    Ptr<FlowOut> fo = sa->flowOut();
-    if (!fo) {
-      scheduled_.erase(scheduled_.begin() + i);
-      continue;
-    }
-    AttributeId resume = sa->handleAttrFlowOut(scheduled_[i].resume);
-    // The walk may have changed the queue; find the adapter again. One whose
-    // walk ended its own flow-out is gone, and the round goes on from the front.
-    i = 0;
-    while (i < scheduled_.size() && scheduled_[i].sa != sa) ++i;
-    if (i == scheduled_.size()) {
-      i = 0;
-      continue;
-    }
-    if (resume != 0) {
-      scheduled_[i].resume = resume;
-      break;
-    }
-    // A change behind the walk's position may have been deferred into the
-    // flow-out meanwhile: it is walked again from the start next round.
-    if (fo->hasDirtyAttributes()) {
-      scheduled_[i].resume = 0;
-      ++i;
-      continue;
-    }
-    scheduled_.erase(scheduled_.begin() + i);
-    sa->freeResyncState(fo);
-    if (sa->flowOut() == fo) sa->zokFlowOutIs(Ptr<FlowOut>());
-    ++completed;
+    FlowOutStep const step = flowOutStep(i);
+    if (step == FlowOutStep::paused) break;
+    if (step == FlowOutStep::completed) ++completed;
   }
   return completed;
+}
+
+bool Demuxer::runFlowOut(unsigned n) {
+  if (n >= scheduled_.size()) return false;
+  std::size_t i = n;
+  return flowOutStep(i) == FlowOutStep::completed;
+}
+
+void Demuxer::connectionReset() {
+  Ptr<Demuxer> keep(this);
+  in_->connectionReset();
+  out_->committedDel();
+  while (!flowIns_.empty()) flowInDel(flowIns_.begin()->first);
+  while (!scheduled_.empty()) flowOutDel(scheduled_.front().sa.ptr());
+}
+
+std::vector<EntityId> Demuxer::reactorIds() const {
+  std::vector<EntityId> ids;
+  for (auto const& r : reactors_) ids.push_back(r.first);
+  return ids;
+}
+
+std::vector<EntityId> Demuxer::flowInIds() const {
+  std::vector<EntityId> ids;
+  for (auto const& f : flowIns_) ids.push_back(f.first);
+  return ids;
+}
+
+std::vector<Ptr<StreamAdapter>> Demuxer::scheduledAdapters() const {
+  std::vector<Ptr<StreamAdapter>> all;
+  for (Scheduled const& s : scheduled_) all.push_back(s.sa);
+  return all;
 }
 
 void Demuxer::flowOutDel(StreamAdapter* sa) {
