@@ -13,6 +13,7 @@ namespace NboAttrLog {
 namespace {
 
 constexpr AttributeId creationRecordAttr = 136;
+constexpr AttributeId nondestructingAttr = 6;
 
 std::string eidText(EntityId const& id) { return std::to_string(id.value()); }
 
@@ -47,6 +48,14 @@ Demuxer::~Demuxer() {
   for (auto& r : reactors_) {
     if (r.second->zokRegisteredDemuxer() == this) r.second->zokRegistrationIs(nullptr);
   }
+  // Nothing the peer made stays nondestructing for it; each object goes with
+  // its last user, one that has none now. All are held while they are told,
+  // so that none dies under another's notification.
+  std::vector<Ptr<PtrInterface const>> marked;
+  for (PtrInterface const* o : peerMade_) {
+    if (o->zokPeerNondestructing()) marked.emplace_back(o);
+  }
+  for (Ptr<PtrInterface const> const& o : marked) peerNondestructingDel(o.ptr());
 }
 
 void Demuxer::connect(Demuxer* a, Demuxer* b) {
@@ -78,6 +87,12 @@ void Demuxer::reactorIs(EntityId const& id, Ptr<StreamAdapter> const& sa) {
 void Demuxer::peerObjectIs(PtrInterface const* o) {
   if (!o || !peerMade_.insert(o).second) return;
   o->zokPeerMadeIs();
+}
+
+void Demuxer::peerNondestructingDel(PtrInterface const* o) {
+  PtrInterface* const p = const_cast<PtrInterface*>(o);
+  if (Entity* e = dynamic_cast<Entity*>(p)) e->isNondestructingIs(false);
+  else p->isNondestructingIs(false);
 }
 
 void zokPeerMadeGone(PtrInterface const* o) {
@@ -325,6 +340,17 @@ class FlowInAttrAnchor {
   AttributeId old_;
 };
 
+// Marks the object whose isNondestructing a peer's message sets, for the
+// time of the call.
+class PeerFlagAnchor {
+ public:
+  explicit PeerFlagAnchor(PtrInterface const* o) : before_(PtrInterface::zokPeerFlagTargetIs(o)) {}
+  ~PeerFlagAnchor() { PtrInterface::zokPeerFlagTargetIs(before_); }
+
+ private:
+  PtrInterface const* before_;
+};
+
 // Leaves the input behind the message however its handler ended.
 class MessageAnchor {
  public:
@@ -389,6 +415,8 @@ bool Demuxer::dispatchOne() {
     return true;
   }
   FlowInAttrAnchor flowIn(sa.ptr(), h.attrId);
+  Entity const* const target = h.attrId == nondestructingAttr ? sa->zokNotifierEntity() : nullptr;
+  PeerFlagAnchor peerFlag(target && peerMade_.count(target) ? target : nullptr);
   sa->handleAttrDeserialization(h.attrId, StreamAdapter::DeserializationOptions(), h.valueSize, Ptr<In>());
   return true;
 }
@@ -468,6 +496,8 @@ void Demuxer::replicaRelease(EntityId const& id) {
   Ptr<StreamAdapter> const sa = reactor(id);
   if (sa && sa->zokNotifierEntity() == old.ptr()) sa->doRemountSelf(Ptr<Out>());
   replicas_.erase(id);
+  // Released, it is no longer kept for the peer: it goes with its last user.
+  if (old->zokPeerNondestructing()) peerNondestructingDel(old.ptr());
 }
 
 DemuxerManager::Iterator DemuxerManager::nboDemuxerIterator() const {

@@ -177,6 +177,8 @@ class Demuxer : public PtrInterface {
   // Releases the replica made under id: its adapter leaves the connection
   // with the adapters of its elements.
   void replicaRelease(EntityId const& id);
+  // Takes the peer's isNondestructing from o (told as any change).
+  static void peerNondestructingDel(PtrInterface const* o);
   // Drops sa's registration, whatever id it is under.
   void reactorLeave(StreamAdapter const* sa);
   // Drops sa's place in the flow-out queue (its flow-out ends with it).
