@@ -99,8 +99,9 @@ bench: build
 
 # Runs the attribute-log fuzz target, then the simulation's, for
 # FUZZ_SECONDS each; what they find new stays in build/fuzz/corpus and
-# build/fuzz/sim-corpus, the seeds in fuzz/corpus are only read. SIM_OFF
-# switches kinds of the simulation's steps off.
+# build/fuzz/sim-corpus, the seeds in fuzz/corpus and fuzz/sim-corpus are
+# only read. SIM_OFF switches kinds of the simulation's steps off
+# (sim_run --write-corpus writes the simulation's seeds).
 fuzz:
 	@$(MAKE) setup PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCORVANE_NATIVE=OFF -DCORVANE_SANITIZE=ON -DCORVANE_FUZZ=ON
@@ -109,7 +110,7 @@ fuzz:
 	$(SAN_ENV) build/fuzz/bin/attrlog_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	  build/fuzz/corpus fuzz/corpus
 	$(SAN_ENV) build/fuzz/bin/sim_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	  build/fuzz/sim-corpus
+	  build/fuzz/sim-corpus fuzz/sim-corpus
 
 # The tracked C++ sources in the tree's style (.clang-format).
 format:

@@ -1995,6 +1995,24 @@ std::vector<Step> decode(std::uint8_t const* data, std::size_t size, Options* op
   return steps;
 }
 
+std::vector<std::uint8_t> encode(Options const& o, std::vector<Step> const& steps) {
+  static unsigned const pieces[] = {16, 64, 200, 1024};
+  static unsigned const rings[] = {4096, 8192, 65536};
+  unsigned piece = 0, ring = 0;
+  while (piece < 3 && pieces[piece] != o.pieceBytes) ++piece;
+  while (ring < 2 && rings[ring] != o.peerRing) ++ring;
+  std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(
+      (o.weakReplicas ? 1 : 0) | (o.weakLoose ? 2 : 0) | (o.replaceOnResync ? 4 : 0) | (o.doomReactor ? 8 : 0) |
+      (piece << 4) | (ring << 6))};
+  for (Step const& s : steps) {
+    bytes.push_back(static_cast<std::uint8_t>(s.op));
+    bytes.push_back(static_cast<std::uint8_t>(s.a));
+    bytes.push_back(static_cast<std::uint8_t>(s.b));
+    bytes.push_back(static_cast<std::uint8_t>(s.c));
+  }
+  return bytes;
+}
+
 namespace {
 
 Failure runOnce(Options const& options, std::vector<Step> const& steps, RunStats* stats, bool trace) {

@@ -85,6 +85,9 @@ std::vector<Step> generate(std::uint64_t seed, std::size_t n, Options const& opt
 // Options and steps read from arbitrary bytes: the first bytes choose the
 // options, then four bytes make a step.
 std::vector<Step> decode(std::uint8_t const* data, std::size_t size, Options* options);
+// Bytes that decode to the options' scene choices and to steps of the same
+// kinds (their arguments shortened), for the fuzz target's seeds.
+std::vector<std::uint8_t> encode(Options const& options, std::vector<Step> const& steps);
 
 struct Failure {
   bool failed = false;

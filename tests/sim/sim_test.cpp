@@ -82,4 +82,17 @@ TEST(Simulation, AnyBytesMakeAList) {
   EXPECT_FALSE(f.failed) << f.what << "\n" << sim::listing(list);
 }
 
+// The fuzz target's seeds decode to the scene and the kinds of steps they
+// were made from.
+TEST(Simulation, EncodedStepsDecodeToTheirKinds) {
+  sim::Options const o = sim::optionsFor(5);
+  std::vector<sim::Step> const list = sim::generate(5, 50, o);
+  std::vector<std::uint8_t> const bytes = sim::encode(o, list);
+  sim::Options back;
+  std::vector<sim::Step> const decoded = sim::decode(bytes.data(), bytes.size(), &back);
+  ASSERT_EQ(list.size(), decoded.size());
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].op, decoded[i].op) << i;
+  EXPECT_EQ(o.text(), back.text());
+}
+
 }  // namespace
