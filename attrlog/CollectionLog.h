@@ -99,7 +99,7 @@ Zok::Ptr<Zok::NboAttrLog::Out> collectionOutput(SA& sa, bool wasActive, AttrHand
 // holds it back; true when it may go out now.
 template <class C, class SA>
 bool collectionMayGoOut(SA& sa, bool isShort) {
-  return transmissionDecision(sa, C::id, isShort, false, [](typename SA::FlowOut& fo, bool on) { C::mark(fo, on); });
+  return transmissionDecision(sa, C::id, isShort, [](typename SA::FlowOut& fo, bool on) { C::mark(fo, on); });
 }
 
 // Entity ids ran out for the key: the collection waits in its dirty bit and

@@ -15,6 +15,8 @@
 namespace {
 
 using namespace Corvane;
+using testing_support::NoOutput;
+using testing_support::noOutputs;
 using testing_support::SendingEnds;
 typedef Zok::Entity::ZokNboAttrLogSa EntitySa;
 typedef Zok::NboAttrLog::Demuxer Demuxer;
@@ -63,22 +65,10 @@ std::vector<OwnerCase> const& owners() {
   return cases;
 }
 
-// The ways an adapter has no output to send to.
-struct NoOutput {
-  std::string how;
-  std::function<void(EntitySa&, bool)> set;
-};
-std::vector<NoOutput> const& noOutputs() {
-  static std::vector<NoOutput> const cases = {
-      {"disabled", [](EntitySa& sa, bool on) { sa.isDisabledIs(on); }},
-      {"not serializing", [](EntitySa& sa, bool on) { sa.isNonSerializingIs(on); }},
-  };
-  return cases;
-}
-
 TEST(AttrLogElementAdapter, AnElementDeletedWhileItsOwnerCannotSendTakesItsAdapterAlong) {
   for (OwnerCase const& c : owners()) {
     for (NoOutput const& no : noOutputs()) {
+      if (!no.hearsChanges) continue;
       SCOPED_TRACE(c.type + ", " + no.how);
       SendingEnds ends;
       Zok::Ptr<Zok::Entity> owner = c.make();
