@@ -17,6 +17,13 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 # The fuzz target: clang with its 32-bit libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES := clang libclang-rt-14-dev g++-multilib cmake googletest make
 FUZZ_SECONDS := 60
+FUZZ_JOBS := 1
+# The target checks after each input that every object it made is gone, in
+# place of libFuzzer's leak check; the entropic schedule costs more than the
+# target itself with this many features.
+FUZZ_FLAGS := -detect_leaks=0 -entropic=0 -max_len=8192
+FUZZ_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # valgrind's memcheck over the plain 32-bit suite and the examples: any error
 # or definite leak fails the test it shows in (the logs of those are printed).
@@ -24,14 +31,17 @@ FUZZ_SECONDS := 60
 VALGRIND_OPTIONS := --error-exitcode=1 --leak-check=full \
                     --errors-for-leak-kinds=definite --show-leak-kinds=definite \
                     --num-callers=30
+# The run ends on a plain count, after ctest's memcheck report.
 MEMCHECK_LOGS := build/m32/Testing/Temporary/MemoryChecker.*.log
 define run_memcheck
 	@rm -f $(MEMCHECK_LOGS)
 	@echo "== valgrind memcheck: the 32-bit suite and the examples"
-	$(CTEST) --test-dir build/m32 -T memcheck -LE consumer --output-on-failure -j$(NPROC) \
+	set -o pipefail; $(CTEST) --test-dir build/m32 -T memcheck -LE consumer --output-on-failure -j$(NPROC) \
 	  --overwrite MemoryCheckCommand=$$(command -v valgrind) \
-	  --overwrite "MemoryCheckCommandOptions=$(VALGRIND_OPTIONS)" \
+	  --overwrite "MemoryCheckCommandOptions=$(VALGRIND_OPTIONS)" 2>&1 | tee build/m32/memcheck.log \
 	  || { grep -L 'ERROR SUMMARY: 0 errors' $(MEMCHECK_LOGS) | xargs -r cat; exit 1; }
+	@sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$$/\1 \2/p' build/m32/memcheck.log \
+	  | awk '{ print "valgrind: " $$2 - $$1 " passed, " $$1 " failed" }'
 endef
 
 CLANG_FORMAT := clang-format
@@ -97,15 +107,21 @@ bench: build
 	done; \
 	[ "$$found" = 1 ] || echo "No bench programs (bench/*.cpp) yet."
 
-# Runs the attribute-log fuzz target for FUZZ_SECONDS; what it finds new
-# stays in build/fuzz/corpus, the seeds in fuzz/corpus are only read.
+# Runs the attribute-log fuzz target for FUZZ_SECONDS in FUZZ_JOBS processes,
+# then the simulation's for FUZZ_SECONDS; what they find new stays in
+# build/fuzz/corpus and build/fuzz/sim-corpus, what the byte fuzzer finds
+# failing in build/fuzz/artifacts; the seeds in fuzz/corpus are only read.
+# SIM_OFF switches kinds of the simulation's steps off.
 fuzz:
 	@$(MAKE) setup PACKAGES="$(FUZZ_PACKAGES)"
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -DCORVANE_NATIVE=OFF -DCORVANE_SANITIZE=ON -DCORVANE_FUZZ=ON
-	$(CMAKE) --build build/fuzz --target attrlog_fuzz -j$(NPROC)
-	mkdir -p build/fuzz/corpus
-	$(SAN_ENV) build/fuzz/bin/attrlog_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	  build/fuzz/corpus fuzz/corpus
+	$(CMAKE) --build build/fuzz --target attrlog_fuzz sim_fuzz -j$(NPROC)
+	mkdir -p build/fuzz/corpus build/fuzz/artifacts build/fuzz/sim-corpus
+	$(FUZZ_ENV) build/fuzz/bin/attrlog_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) \
+	  -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 build/fuzz/corpus fuzz/corpus
+	$(SAN_ENV) build/fuzz/bin/sim_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  build/fuzz/sim-corpus
 
 # The tracked C++ sources in the tree's style (.clang-format).
 format:

@@ -175,11 +175,10 @@ auto deferToNewFlowOut(SA& sa, Zok::AttributeId id, Mark const& mark) {
 
 // Whether a change of `id` may be written now; otherwise it is left to the
 // scheduled walk in its dirty bit. With immediate transmission not allowed
-// the framework decides (a writer that may go on clears its bit when
-// `clearWhenPrepared`); else a short buffer or a forced scheduled log defers
-// it, except while the scheduled walk itself runs.
+// the framework decides; else a short buffer or a forced scheduled log
+// defers it, except while the scheduled walk itself runs.
 template <class SA, class Mark>
-bool transmissionDecision(SA& sa, Zok::AttributeId id, bool isShort, bool clearWhenPrepared, Mark const& mark) {
+bool transmissionDecision(SA& sa, Zok::AttributeId id, bool isShort, Mark const& mark) {
   if (!sa.allowsImmediateTransmission()) {
     auto fo = sa.flowOut();
     // Without a flow-out there is nothing to defer into: ask for one.
@@ -189,7 +188,6 @@ bool transmissionDecision(SA& sa, Zok::AttributeId id, bool isShort, bool clearW
     }
     bool const now = sa.prepareImmediateTransmission(id, isShort);
     if (!now) mark(*fo, true);
-    else if (clearWhenPrepared) mark(*fo, false);
     return now;
   }
   if (!sa.isHandlingScheduledFlowOut() && (isShort || sa.forceScheduledAttrLog())) {
@@ -215,8 +213,14 @@ __attribute__((visibility("hidden"))) void writeAttribute(SA& sa, Zok::Attribute
   Zok::Ptr<Zok::NboAttrLog::Out> out = sa.isOkToSerialize() ? sa.nboAttrLogOut() : Zok::Ptr<Zok::NboAttrLog::Out>();
   if (!out) return;
   if (sa.isReadOnly() && !sa.convertedToWritable(false)) sa.doThrowReadOnly(attrHandle(handle));
-  if (!transmissionDecision(sa, id, !out->hasSufficientBuffer(), true, mark)) return;
+  if (!transmissionDecision(sa, id, !out->hasSufficientBuffer(), mark)) return;
   writeUpdate<Wire>(out, sa.entityId(), id, static_cast<Wire>(get(*entity)));
+  // Sent as the framework prepared it, or by the scheduled walk: nothing of
+  // it is owed any more. Cleared only once written, so a write that raises
+  // leaves it owed.
+  if (!sa.allowsImmediateTransmission() || sa.isHandlingScheduledFlowOut()) {
+    if (auto fo = sa.flowOut()) mark(*fo, false);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -267,8 +271,16 @@ class FlowOutFrame : public Base {
   Word& zokOwnDirtyBits() { return dirty_; }
   Word const& zokOwnDirtyBits() const { return dirty_; }
 
+  // Set by a collection's flow-out that stopped at a key which must wait
+  // rather than because the output is full: the walk then goes on.
+  bool zokKeyWaits() const { return keyWaits_; }
+  void zokKeyWaitsIs(bool v) { keyWaits_ = v; }
+
  protected:
   Word dirty_;
+
+ private:
+  bool keyWaits_ = false;
 };
 
 // ---------------------------------------------------------------------------

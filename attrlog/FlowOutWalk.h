@@ -37,15 +37,27 @@ constexpr WalkStep<SA> stringStep(bool (SA::*resend)()) {
   return WalkStep<SA>{WalkStep<SA>::string, nullptr, resend};
 }
 
-// Sends the abort marker of each collection whose resend was abandoned. The
-// keys are collected first: each abort leaves the map as it is sent.
-inline void flushPendingAborts(Zok::StreamAdapter& sa, Zok::NboAttrLog::FlowOut& fo) {
+// Sends the abort marker of each collection whose resend was abandoned,
+// which closes the adapter's transaction of it. The keys are collected first: each abort leaves the map
+// as it is sent.
+template <class SA>
+void flushPendingAborts(SA& sa, Zok::NboAttrLog::FlowOut& fo) {
   std::vector<Zok::AttributeId> keys;
   for (auto it = fo.pendingAbortIterator(); it; ++it) keys.push_back(it.key());
   for (Zok::AttributeId key : keys) {
     sa.sendTransactionMarker(key, Zok::StreamAdapter::attrTransactionAbort_, 0);
     fo.pendingAbortDel(key);
+    if (key == SA::zokCollectionId) sa.zokTransactionClosed();
   }
+}
+
+// Whether a collection or a string of `sa` can go out now: not while the
+// adapter has no output to send to, is resynchronising, or is applying what
+// the peer sends of it. Then it waits in its bit, and the walk goes on; so
+// it does when the collection stopped at a key that must wait.
+template <class SA>
+bool sendsNow(SA const& sa, Zok::AttributeId id) {
+  return sa.isOkToSerialize() && !sa.isResynchronizing() && (sa.isActive() || !sa.handlingFlowInFor(id));
 }
 
 // The walk of `sa` from `resume` (0: from the start). `baseWalk(resume)` is
@@ -53,11 +65,13 @@ inline void flushPendingAborts(Zok::StreamAdapter& sa, Zok::NboAttrLog::FlowOut&
 // are the own attributes in the order of the flow-out's `zokOwnIds`, so
 // step i owns dirty bit i.
 //
-// A scalar's bit is cleared as the walk hands it to its writer: a writer
-// that must defer again sets it anew, so a bit still set after the walk is
-// a change still owed. A collection's or string's bit is cleared before its
-// flow-out runs and set again when it paused, or when one of its senders
-// deferred meanwhile.
+// The walk never clears a scalar's bit: the writer does once it sent the
+// value, and a writer that cannot send leaves it set. A collection's or
+// string's bit stays set unless its flow-out reports that it went out
+// whole; what a sender deferred meanwhile sets it again, and a flow-out that
+// raises leaves it set. A bit still set after a complete walk is a change
+// still owed: the framework walks a completed flow-out again while it has
+// dirty attributes (docs/attrlog-format.md, Scheduled flow-outs).
 template <class SA, class BaseWalk, std::size_t N>
 Zok::AttributeId scheduledWalk(SA& sa, Zok::AttributeId resume, Zok::AttributeId baseLast, BaseWalk const& baseWalk,
                                std::array<WalkStep<SA>, N> const& steps) {
@@ -94,19 +108,34 @@ Zok::AttributeId scheduledWalk(SA& sa, Zok::AttributeId resume, Zok::AttributeId
     WalkStep<SA> const& step = steps[i];
     Zok::AttributeId const id = FO::zokOwnIds[i];
     fo->attrIdIs(id);
+    // Not done: something of the attribute is still owed. It waits when the
+    // adapter cannot send it now; otherwise it paused for the output.
     bool done = true;
+    bool waits = false;
     if (step.kind == WalkStep<SA>::scalar) {
-      if (bits.bit(i)) {
-        bits.bitIs(i, false);
-        (sa.*step.write)();
-      }
+      if (bits.bit(i)) (sa.*step.write)();
     } else if (bits.bit(i) || (step.kind == WalkStep<SA>::string && fo->valueIter())) {
-      bits.bitIs(i, false);
-      done = (sa.*step.resend)();
-      if (!done) bits.bitIs(i, true);
+      if (!sendsNow(sa, id)) {
+        bits.bitIs(i, true);
+        done = false;
+        waits = true;
+      } else {
+        bits.bitIs(i, false);
+        fo->zokKeyWaitsIs(false);
+        try {
+          done = (sa.*step.resend)();
+        } catch (...) {
+          bits.bitIs(i, true);
+          throw;
+        }
+        if (!done) {
+          bits.bitIs(i, true);
+          waits = fo->zokKeyWaits();
+        }
+      }
     }
     if (fo->eidsExhausted()) return id;
-    if (i + 1 == N) return done ? 0 : id;
+    if (i + 1 == N) return done || waits ? 0 : id;
     if (!sa.continueFlowOut()) {
       if (!done) return id;
       if (step.kind == WalkStep<SA>::scalar) return FO::zokOwnIds[i + 1];

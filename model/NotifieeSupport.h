@@ -281,8 +281,11 @@ class OwnListNotifiee : public Zok::Entity::NotifieeConst {
   void deleteNotifiee(NotifieeConst* n) const { notifiees_.deleteNotifiee(n); }                  \
   detail::NamingLink<NotifieeConst>& zokNamingHead() const { return notifiees_.namingHead(); }   \
   void isNondestructingIs(bool v) override {                                                     \
-    if (isNondestructing() == v) return;                                                         \
+    bool const was = isNondestructing();                                                         \
+    /* A repeated set still reaches the framework, which keeps */                                \
+    /* who set the flag; the notifiees hear of a change only. */                                 \
     Zok::PtrInterface::isNondestructingIs(v);                                                    \
+    if (was == v) return;                                                                        \
     notify(6, [](auto& n) { n.onIsNondestructing(); });                                          \
   }                                                                                              \
   /* Tells the notifiees; nothing is stored. A reference taken and dropped */                    \

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "zok/Exception.h"
+#include "zok/Runtime.h"
 #include "zok/Text.h"
 
 namespace Zok {
@@ -40,6 +41,14 @@ unsigned In::bytesIs(std::uint8_t const* p, unsigned n) {
   if (take > first) std::memcpy(ring_.data(), p + first, take - first);
   write_ += take;
   return take;
+}
+
+void In::unreadDel() {
+  read_ = write_;
+  readAt_ = static_cast<std::size_t>(write_ % ring_.size());
+  retain_ = noRetain;
+  limits_.clear();
+  limitEnd_ = ~std::uint64_t(0);
 }
 
 void In::readPtrIs(char const* p) {
@@ -210,7 +219,8 @@ Out::Out(unsigned capacity)
       fault_(Fault::attrLogRecord),
       faultSkip_(0),
       faultCountdown_(0),
-      faultTimes_(0) {
+      faultTimes_(0),
+      faultScope_(anyScope) {
   buf_.resize(256);
 }
 
@@ -249,19 +259,32 @@ unsigned Out::flush() {
   return moved;
 }
 
+unsigned Out::flush(unsigned most) {
+  if (!peer_ || committed_ == 0 || most == 0) return 0;
+  unsigned moved = peer_->bytesIs(buf_.data(), std::min(committed_, most));
+  if (moved == 0) return 0;
+  dropFront(moved);
+  return moved;
+}
+
 void Out::pieceBytesIs(unsigned n) {
   if (n == 0 || n > maxPayloadBytes - 12) throwRangeException(format("piece size %u not allowed", n));
   pieceBytes_ = n;
 }
 
-void Out::faultIs(Fault f, unsigned skip, unsigned times) {
+void Out::faultIs(Fault f, unsigned skip, unsigned times, int scope) {
   fault_ = f;
+  faultScope_ = scope;
   faultSkip_ = skip;
   faultCountdown_ = skip;
   faultTimes_ = times;
 }
 
 void Out::stepFault() {
+  if (faultScope_ != anyScope) {
+    std::vector<int> const open = Expect::openScopes();
+    if (std::find(open.begin(), open.end(), faultScope_) == open.end()) return;
+  }
   if (faultCountdown_ > 0) {
     --faultCountdown_;
     return;

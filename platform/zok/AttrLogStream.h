@@ -152,6 +152,9 @@ class In : public PtrInterface {
   unsigned freeBytes() const;
   // Appends bytes from the peer, as many as there is room for; returns that number.
   unsigned bytesIs(std::uint8_t const* p, unsigned n);
+  // Drops every unread byte, as when the stream under it is made anew; no
+  // reading limit or retained start stays.
+  void unreadDel();
 
   char const* buffer() const { return ring_.data(); }
   char const* bufferEnd() const { return ring_.data() + ring_.size(); }
@@ -349,6 +352,8 @@ class Out : public PtrInterface {
   ByteConnection::In* peer() const { return peer_.ptr(); }
   // Moves committed bytes to the peer's input, as many as it has room for.
   unsigned flush();
+  // The same, but no more than `most` bytes: part of what is in flight.
+  unsigned flush(unsigned most);
 
   // Size of one piece of a string sent in pieces.
   unsigned pieceBytes() const { return pieceBytes_; }
@@ -390,8 +395,12 @@ class Out : public PtrInterface {
   int messageBudget() const { return budget_; }
 
   // The writing step after `skip` more steps raises the fault; it does so
-  // `times` times, counting `skip` steps again after each.
-  void faultIs(Fault f, unsigned skip, unsigned times = 1);
+  // `times` times, counting `skip` steps again after each. With a `scope`,
+  // only the steps taken while an expectation scope of that id is open
+  // count and strike: the framework raises a record fault only where its
+  // caller said it expects one.
+  static constexpr int anyScope = -1;
+  void faultIs(Fault f, unsigned skip, unsigned times = 1, int scope = anyScope);
   void faultsDel() { faultTimes_ = 0; }
   unsigned faultsLeft() const { return faultTimes_; }
 
@@ -475,6 +484,7 @@ class Out : public PtrInterface {
   unsigned faultSkip_;
   unsigned faultCountdown_;
   unsigned faultTimes_;
+  int faultScope_;
 };
 
 // The receiving end that the attribute log reads strings in pieces from.

@@ -32,6 +32,12 @@ Entity::~Entity() {
   if (numbered_) NboAttrLog::Out::zokEntityGone(this);
 }
 
+std::vector<Entity*> Entity::zokLiveEntities() {
+  std::vector<Entity*> all;
+  for (Entity const* e : liveEntities()) all.push_back(const_cast<Entity*>(e));
+  return all;
+}
+
 Entity* entityAtPath(String8 const& path) {
   for (Entity const* e : liveEntities())
     if (e->fullName() == path) return const_cast<Entity*>(e);

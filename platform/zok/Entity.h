@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "zok/EntityId.h"
 #include "zok/Notifiee.h"
@@ -60,6 +61,8 @@ class Entity : public PtrInterface {
   void parentAttrIdIs(AttributeId id) { parentAttrId_ = id; }
 
   static ZokType* _fwkType();
+  // Every entity alive in the process, in no particular order.
+  static std::vector<Entity*> zokLiveEntities();
 
  protected:
   void onLastReference() const override;

@@ -224,6 +224,12 @@ class In : public Connection::In {
   bool nextReadyMessageHeader(Message* m);
   bool isBroken() const { return !broken_.isEmpty(); }
   String8 const& brokenReason() const { return broken_; }
+  // The stream under the input is made anew: what was unread is lost, and
+  // so is a broken framing.
+  void connectionReset() {
+    unreadDel();
+    broken_ = String8();
+  }
   // Reads a whole message, value included.
   Message nextMessage();
   // Reads a header and leaves the reader at the value.

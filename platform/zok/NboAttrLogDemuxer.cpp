@@ -13,6 +13,7 @@ namespace NboAttrLog {
 namespace {
 
 constexpr AttributeId creationRecordAttr = 136;
+constexpr AttributeId nondestructingAttr = 6;
 
 std::string eidText(EntityId const& id) { return std::to_string(id.value()); }
 
@@ -47,6 +48,14 @@ Demuxer::~Demuxer() {
   for (auto& r : reactors_) {
     if (r.second->zokRegisteredDemuxer() == this) r.second->zokRegistrationIs(nullptr);
   }
+  // Nothing the peer made stays nondestructing for it; each object goes with
+  // its last user, one that has none now. All are held while they are told,
+  // so that none dies under another's notification.
+  std::vector<Ptr<PtrInterface const>> marked;
+  for (PtrInterface const* o : peerMade_) {
+    if (o->zokPeerNondestructing()) marked.emplace_back(o);
+  }
+  for (Ptr<PtrInterface const> const& o : marked) peerNondestructingDel(o.ptr());
 }
 
 void Demuxer::connect(Demuxer* a, Demuxer* b) {
@@ -74,6 +83,12 @@ void Demuxer::reactorIs(EntityId const& id, Ptr<StreamAdapter> const& sa) {
 void Demuxer::peerObjectIs(PtrInterface const* o) {
   if (!o || !peerMade_.insert(o).second) return;
   o->zokPeerMadeIs();
+}
+
+void Demuxer::peerNondestructingDel(PtrInterface const* o) {
+  PtrInterface* const p = const_cast<PtrInterface*>(o);
+  if (Entity* e = dynamic_cast<Entity*>(p)) e->isNondestructingIs(false);
+  else p->isNondestructingIs(false);
 }
 
 void zokPeerMadeGone(PtrInterface const* o) {
@@ -144,42 +159,80 @@ AttributeId Demuxer::flowOutResume(StreamAdapter const* sa) const {
   return 0;
 }
 
+Demuxer::FlowOutStep Demuxer::flowOutStep(std::size_t& i) {
+  Ptr<StreamAdapter> sa = scheduled_[i].sa;
+  Ptr<FlowOut> fo = sa->flowOut();
+  if (!fo) {
+    scheduled_.erase(scheduled_.begin() + i);
+    return FlowOutStep::gone;
+  }
+  AttributeId resume = sa->handleAttrFlowOut(scheduled_[i].resume);
+  // The walk may have changed the queue; find the adapter again. One whose
+  // walk ended its own flow-out is gone, and the round goes on from the front.
+  i = 0;
+  while (i < scheduled_.size() && scheduled_[i].sa != sa) ++i;
+  if (i == scheduled_.size()) {
+    i = 0;
+    return FlowOutStep::gone;
+  }
+  if (resume != 0) {
+    scheduled_[i].resume = resume;
+    return FlowOutStep::paused;
+  }
+  // A change behind the walk's position may have been deferred into the
+  // flow-out meanwhile: it is walked again from the start next round.
+  if (fo->hasDirtyAttributes()) {
+    scheduled_[i].resume = 0;
+    ++i;
+    return FlowOutStep::again;
+  }
+  scheduled_.erase(scheduled_.begin() + i);
+  sa->freeResyncState(fo);
+  if (sa->flowOut() == fo) sa->zokFlowOutIs(Ptr<FlowOut>());
+  return FlowOutStep::completed;
+}
+
 unsigned Demuxer::runFlowOuts() {
   unsigned completed = 0;
   std::size_t i = 0;
   while (i < scheduled_.size()) {
-    Ptr<StreamAdapter> sa = scheduled_[i].sa;
-    Ptr<FlowOut> fo = sa->flowOut();
-    if (!fo) {
-      scheduled_.erase(scheduled_.begin() + i);
-      continue;
-    }
-    AttributeId resume = sa->handleAttrFlowOut(scheduled_[i].resume);
-    // The walk may have changed the queue; find the adapter again. One whose
-    // walk ended its own flow-out is gone, and the round goes on from the front.
-    i = 0;
-    while (i < scheduled_.size() && scheduled_[i].sa != sa) ++i;
-    if (i == scheduled_.size()) {
-      i = 0;
-      continue;
-    }
-    if (resume != 0) {
-      scheduled_[i].resume = resume;
-      break;
-    }
-    // A change behind the walk's position may have been deferred into the
-    // flow-out meanwhile: it is walked again from the start next round.
-    if (fo->hasDirtyAttributes()) {
-      scheduled_[i].resume = 0;
-      ++i;
-      continue;
-    }
-    scheduled_.erase(scheduled_.begin() + i);
-    sa->freeResyncState(fo);
-    if (sa->flowOut() == fo) sa->zokFlowOutIs(Ptr<FlowOut>());
-    ++completed;
+    FlowOutStep const step = flowOutStep(i);
+    if (step == FlowOutStep::paused) break;
+    if (step == FlowOutStep::completed) ++completed;
   }
   return completed;
+}
+
+bool Demuxer::runFlowOut(unsigned n) {
+  if (n >= scheduled_.size()) return false;
+  std::size_t i = n;
+  return flowOutStep(i) == FlowOutStep::completed;
+}
+
+void Demuxer::connectionReset() {
+  Ptr<Demuxer> keep(this);
+  in_->connectionReset();
+  out_->committedDel();
+  while (!flowIns_.empty()) flowInDel(flowIns_.begin()->first);
+  while (!scheduled_.empty()) flowOutDel(scheduled_.front().sa.ptr());
+}
+
+std::vector<EntityId> Demuxer::reactorIds() const {
+  std::vector<EntityId> ids;
+  for (auto const& r : reactors_) ids.push_back(r.first);
+  return ids;
+}
+
+std::vector<EntityId> Demuxer::flowInIds() const {
+  std::vector<EntityId> ids;
+  for (auto const& f : flowIns_) ids.push_back(f.first);
+  return ids;
+}
+
+std::vector<Ptr<StreamAdapter>> Demuxer::scheduledAdapters() const {
+  std::vector<Ptr<StreamAdapter>> all;
+  for (Scheduled const& s : scheduled_) all.push_back(s.sa);
+  return all;
 }
 
 void Demuxer::flowOutDel(StreamAdapter* sa) {
@@ -285,6 +338,17 @@ class FlowInAttrAnchor {
   AttributeId old_;
 };
 
+// Marks the object whose isNondestructing a peer's message sets, for the
+// time of the call.
+class PeerFlagAnchor {
+ public:
+  explicit PeerFlagAnchor(PtrInterface const* o) : before_(PtrInterface::zokPeerFlagTargetIs(o)) {}
+  ~PeerFlagAnchor() { PtrInterface::zokPeerFlagTargetIs(before_); }
+
+ private:
+  PtrInterface const* before_;
+};
+
 // Leaves the input behind the message however its handler ended.
 class MessageAnchor {
  public:
@@ -349,6 +413,8 @@ bool Demuxer::dispatchOne() {
     return true;
   }
   FlowInAttrAnchor flowIn(sa.ptr(), h.attrId);
+  Entity const* const target = h.attrId == nondestructingAttr ? sa->zokNotifierEntity() : nullptr;
+  PeerFlagAnchor peerFlag(target && peerMade_.count(target) ? target : nullptr);
   sa->handleAttrDeserialization(h.attrId, StreamAdapter::DeserializationOptions(), h.valueSize, Ptr<In>());
   return true;
 }
@@ -428,6 +494,8 @@ void Demuxer::replicaRelease(EntityId const& id) {
   Ptr<StreamAdapter> const sa = reactor(id);
   if (sa && sa->zokNotifierEntity() == old.ptr()) sa->doRemountSelf(Ptr<Out>());
   replicas_.erase(id);
+  // Released, it is no longer kept for the peer: it goes with its last user.
+  if (old->zokPeerNondestructing()) peerNondestructingDel(old.ptr());
 }
 
 DemuxerManager::Iterator DemuxerManager::nboDemuxerIterator() const {

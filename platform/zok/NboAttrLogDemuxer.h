@@ -77,6 +77,7 @@ class Demuxer : public PtrInterface {
   void reactorIs(EntityId const& id, Ptr<StreamAdapter> const& sa);
   Ptr<StreamAdapter> reactorDel(EntityId const& id);
   unsigned reactors() const { return static_cast<unsigned>(reactors_.size()); }
+  std::vector<EntityId> reactorIds() const;
 
   // Attaches an entity to this end's output: the entity's hook makes or finds
   // its state adapter, which gets a new entity id unless it has one and is
@@ -103,6 +104,11 @@ class Demuxer : public PtrInterface {
   // walk): that one starts afresh next round. One that pauses keeps its
   // resume id and ends the round. Returns the number completed.
   unsigned runFlowOuts();
+  // Walks the i-th scheduled flow-out (in queue order) once, by the same
+  // rules; true when it completed. Lets a test run them in any order.
+  bool runFlowOut(unsigned i);
+  // The adapters whose flow-outs are scheduled, in queue order.
+  std::vector<Ptr<StreamAdapter>> scheduledAdapters() const;
   // Ends an adapter's flow-out: freeResyncState, then drops it.
   void flowOutDel(StreamAdapter* sa);
 
@@ -111,6 +117,7 @@ class Demuxer : public PtrInterface {
   Ptr<FlowIn> flowInIs(EntityId const& id);
   void flowInDel(EntityId const& id);
   unsigned flowIns() const { return static_cast<unsigned>(flowIns_.size()); }
+  std::vector<EntityId> flowInIds() const;
   // Bytes of the partial strings the flow-in records hold.
   std::size_t partialBytes() const { return partialBytes_; }
 
@@ -144,6 +151,11 @@ class Demuxer : public PtrInterface {
   bool dispatchOne();
   // Framing lost on the input: the connection must be dropped and made anew.
   bool isBroken() const { return in_->isBroken(); }
+  // The connection under this end is made anew: what was in flight towards
+  // it and what its output had not flushed are lost, with the flow-ins of
+  // the old connection; every flow-out ends (freeResyncState), for the
+  // resynchronisation that follows to start afresh.
+  void connectionReset();
   unsigned dispatch();
   Dispatched const& lastDispatched() const { return last_; }
   unsigned long dispatched() const { return dispatched_; }
@@ -166,10 +178,16 @@ class Demuxer : public PtrInterface {
   // Releases the replica made under id: its adapter leaves the connection
   // with the adapters of its elements.
   void replicaRelease(EntityId const& id);
+  // Takes the peer's isNondestructing from o (told as any change).
+  static void peerNondestructingDel(PtrInterface const* o);
   // Drops sa's registration, whatever id it is under.
   void reactorLeave(StreamAdapter const* sa);
   // Drops sa's place in the flow-out queue (its flow-out ends with it).
   void scheduledLeave(StreamAdapter const* sa);
+  // One walk of the i-th scheduled flow-out; `i` becomes the index to go
+  // on from.
+  enum class FlowOutStep { completed, paused, again, gone };
+  FlowOutStep flowOutStep(std::size_t& i);
   // A partial string of a record grows or shrinks from `before` to `after`
   // bytes; past the cap the range error, nothing changed.
   void partialBytesChange(std::size_t before, std::size_t after);

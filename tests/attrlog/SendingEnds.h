@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,28 @@
 #include "zok/AttrLog.h"
 
 namespace testing_support {
+
+// The entity of a table's case as its own type.
+template <class E>
+E& as(Zok::Entity& e) {
+  return dynamic_cast<E&>(e);
+}
+
+// The ways an adapter has no output to send to: `set(sa, true)` takes it
+// away, `set(sa, false)` gives it back. A zombie hears no changes either.
+struct NoOutput {
+  std::string how;
+  std::function<void(Zok::Entity::ZokNboAttrLogSa&, bool)> set;
+  bool hearsChanges;
+};
+inline std::vector<NoOutput> const& noOutputs() {
+  static std::vector<NoOutput> const cases = {
+      {"disabled", [](Zok::Entity::ZokNboAttrLogSa& sa, bool on) { sa.isDisabledIs(on); }, true},
+      {"not serializing", [](Zok::Entity::ZokNboAttrLogSa& sa, bool on) { sa.isNonSerializingIs(on); }, true},
+      {"zombie", [](Zok::Entity::ZokNboAttrLogSa& sa, bool on) { sa.zokDoZombieReactors(on); }, false},
+  };
+  return cases;
+}
 
 class SendingEnds {
  public:

@@ -15,6 +15,9 @@
 namespace {
 
 using namespace Corvane;
+using testing_support::NoOutput;
+using testing_support::noOutputs;
+using testing_support::as;
 using testing_support::SendingEnds;
 typedef Zok::Entity::ZokNboAttrLogSa EntitySa;
 typedef Zok::NboAttrLog::Demuxer Demuxer;
@@ -28,11 +31,6 @@ struct OwnerCase {
   std::function<Zok::Ptr<Zok::Entity>(Zok::Entity&, int)> insert;
   std::function<void(Zok::Entity&, int)> del;
 };
-
-template <class E>
-E& as(Zok::Entity& e) {
-  return dynamic_cast<E&>(e);
-}
 
 std::vector<OwnerCase> const& owners() {
   static std::vector<OwnerCase> const cases = {
@@ -63,22 +61,10 @@ std::vector<OwnerCase> const& owners() {
   return cases;
 }
 
-// The ways an adapter has no output to send to.
-struct NoOutput {
-  std::string how;
-  std::function<void(EntitySa&, bool)> set;
-};
-std::vector<NoOutput> const& noOutputs() {
-  static std::vector<NoOutput> const cases = {
-      {"disabled", [](EntitySa& sa, bool on) { sa.isDisabledIs(on); }},
-      {"not serializing", [](EntitySa& sa, bool on) { sa.isNonSerializingIs(on); }},
-  };
-  return cases;
-}
-
 TEST(AttrLogElementAdapter, AnElementDeletedWhileItsOwnerCannotSendTakesItsAdapterAlong) {
   for (OwnerCase const& c : owners()) {
     for (NoOutput const& no : noOutputs()) {
+      if (!no.hearsChanges) continue;
       SCOPED_TRACE(c.type + ", " + no.how);
       SendingEnds ends;
       Zok::Ptr<Zok::Entity> owner = c.make();
@@ -124,8 +110,11 @@ TEST(AttrLogElementAdapter, ARemountDropsTheOwnersElementAdaptersAndNoOther) {
     EXPECT_FALSE(mine->nboAttrLogOut());
     EXPECT_EQ(nullptr, ends.local()->rawReactor(mine->entityId()));
     EXPECT_FALSE(element->zokNboAttrLogSa(here));
-    other->reactorDel(elsewhere->entityId());
+    // Nor when it leaves that output again.
     sa->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+    EXPECT_EQ(other->out(), elsewhere->nboAttrLogOut());
+    EXPECT_EQ(elsewhere.ptr(), other->rawReactor(elsewhere->entityId()));
+    other->reactorDel(elsewhere->entityId());
   }
 }
 

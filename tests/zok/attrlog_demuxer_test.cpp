@@ -72,11 +72,15 @@ class CrateSa : public Entity::ZokNboAttrLogSa {
   }
   AttributeId handleAttrFlowOut(AttributeId resume) override {
     if (walk) walk(*this);
-    return StreamAdapter::handleAttrFlowOut(resume);
+    AttributeId const r = StreamAdapter::handleAttrFlowOut(resume);
+    if (afterWalk) afterWalk(*this);
+    return r;
   }
 
   std::function<void(Ptr<NboAttrLog::In> const&)> apply;
+  // Run before and after the framework's walk.
   std::function<void(CrateSa&)> walk;
+  std::function<void(CrateSa&)> afterWalk;
   std::string received;
   unsigned flowOutsMade = 0;
 
@@ -302,6 +306,35 @@ TEST(DemuxerFlowOuts, ARoundEndsAtAPausedWalkWhichResumesWhereItStopped) {
   EXPECT_FALSE(three->flowOut());
   EXPECT_EQ(0u, d->scheduledFlowOuts());
   EXPECT_EQ(0u, d->runFlowOuts());
+}
+
+// What the module's walks rely on: a walk that completes (returns 0) while
+// its flow-out still has dirty attributes (a change deferred behind the
+// walk, or one its adapter could not send) keeps its flow-out; the next
+// round walks it again from the start, and only a clean one is freed.
+TEST(DemuxerFlowOuts, ACompletedWalkWhoseFlowOutIsStillDirtyIsWalkedAgainNextRound) {
+  Ptr<Demuxer> d = Demuxer::DemuxerIs("d");
+  Ptr<CrateSa> sa = adapterOn(d, EntityId(33));
+  Ptr<CrateSa> other = adapterOn(d, EntityId(34));
+  d->createFlowOut(sa, ConnectDesc(), false, noStart);
+  d->createFlowOut(other, ConnectDesc(), false, noStart);
+  int rounds = 0;
+  sa->afterWalk = [&rounds](CrateSa& s) {
+    if (rounds++ < 2) s.flowOut()->zokFrameworkDirtyBitsIs(1u << 3);
+  };
+  for (int round = 0; round < 2; ++round) {
+    // Walked once a round, and the round goes on behind it.
+    EXPECT_EQ(round == 0 ? 1u : 0u, d->runFlowOuts());
+    EXPECT_TRUE(sa->flowOut());
+    EXPECT_EQ(0, d->flowOutResume(sa.ptr()));
+    EXPECT_FALSE(other->flowOut());
+  }
+  EXPECT_EQ(1u, d->runFlowOuts());
+  EXPECT_FALSE(sa->flowOut());
+  EXPECT_EQ(0u, d->scheduledFlowOuts());
+  EXPECT_EQ((std::vector<std::string>{"handleAttrFlowOut 0", "handleAttrFlowOut 0", "handleAttrFlowOut 0",
+                                      "freeResyncState"}),
+            sa->frameworkCalls());
 }
 
 TEST(DemuxerConnection, MessagesPassThroughFlushToTheReactorOfTheirId) {
