@@ -344,6 +344,8 @@ class PeerFlagAnchor {
  public:
   explicit PeerFlagAnchor(PtrInterface const* o) : before_(PtrInterface::zokPeerFlagTargetIs(o)) {}
   ~PeerFlagAnchor() { PtrInterface::zokPeerFlagTargetIs(before_); }
+  PeerFlagAnchor(PeerFlagAnchor const&) = delete;
+  PeerFlagAnchor& operator=(PeerFlagAnchor const&) = delete;
 
  private:
   PtrInterface const* before_;
