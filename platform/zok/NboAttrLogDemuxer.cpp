@@ -393,7 +393,7 @@ bool Demuxer::dispatchOne() {
     creationRecord();
     return true;
   }
-  Ptr<StreamAdapter> sa = reactor(h.entityId);
+  Ptr<StreamAdapter> const sa(rawReactor(h.entityId));
   if (!sa) {
     ++unrouted_;
     log_.add("unrouted " + eidText(h.entityId) + " " + std::to_string(h.attrId));

@@ -76,6 +76,9 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // Output, entity id, demultiplexer, message channel.
   Ptr<NboAttrLog::Out> nboAttrLogOut() const { return out_; }
   NboAttrLog::Out* zokRawOut() const { return out_.ptr(); }
+  // The output as the adapter holds it, for a writer that ends before the
+  // adapter can move to another.
+  Ptr<NboAttrLog::Out> const& zokHeldOut() const { return out_; }
   EntityId const& entityId() const { return entityId_; }
   bool hasUnifiedEntityId() const { return unified_; }
   void hasUnifiedEntityIdIs(bool v) { unified_ = v; }
