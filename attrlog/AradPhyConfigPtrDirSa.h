@@ -2,6 +2,7 @@
 // notifiee.
 #pragma once
 
+#include "attrlog/AradPhyConfigDirSa.h"
 #include "attrlog/DirectorySupport.h"
 #include "model/AradPhyConfigPtrDir.h"
 

@@ -2,6 +2,7 @@
 // notifiee.
 #pragma once
 
+#include "attrlog/AradPhyStatusDirSa.h"
 #include "attrlog/DirectorySupport.h"
 #include "model/AradPhyStatusPtrDir.h"
 

@@ -142,9 +142,8 @@ void StatusSa::doNotification(Zok::AttributeId id, void* key) {
 
 // The lanes' own adapters go with it.
 void StatusSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
-  Zok::Ptr<Zok::NboAttrLog::Out> const old = nboAttrLogOut();
   StateAdapterFrame::doRemountSelf(out);
-  detail::elementAdaptersRemounted<detail::LaneStatusCollection>(*this, old, zokResend_);
+  detail::elementAdaptersRemounted(zokResend_);
 }
 
 void StatusSa::doSerializeOrphan() {

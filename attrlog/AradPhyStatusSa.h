@@ -35,6 +35,7 @@ class AradPhyStatus::ZokNboAttrLogSa
   void handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type,
                              unsigned n) override;
   void zokInstantiateSerialize() override;
+  detail::CollectionResend<unsigned char>& zokCollectionResend() { return zokResend_; }
 
   virtual void onPllRange();
   virtual void onLaneStatus(unsigned char lane);

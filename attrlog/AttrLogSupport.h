@@ -271,8 +271,16 @@ class FlowOutFrame : public Base {
   Word& zokOwnDirtyBits() { return dirty_; }
   Word const& zokOwnDirtyBits() const { return dirty_; }
 
+  // Set by a collection's flow-out that stopped at a key which must wait
+  // rather than because the output is full: the walk then goes on.
+  bool zokKeyWaits() const { return keyWaits_; }
+  void zokKeyWaitsIs(bool v) { keyWaits_ = v; }
+
  protected:
   Word dirty_;
+
+ private:
+  bool keyWaits_ = false;
 };
 
 // ---------------------------------------------------------------------------

@@ -13,10 +13,13 @@
 // Owning collections add `typedef ElementSa`, `scopedInsert` (whether the
 // insert message has an expectation scope of its own),
 // `writeArgs(out, element)` (the element's constructor arguments) and
-// `key(element)`.
+// `key(element)`; pointer directories add `entry(owner, key)`,
+// `insert(owner, target)` and `typedef TargetOwnerSa` (the adapter class of
+// the directory that owns a target).
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "attrlog/AttrLogSupport.h"
@@ -24,13 +27,52 @@
 namespace Corvane {
 namespace detail {
 
-// Where a paused resend of a collection stands.
+// Where a bracketed resend of a collection stands: the transaction between
+// its begin marker and its end marker, at whose end the peer sweeps every
+// element it was not sent in between. What the single-key sender writes
+// while the transaction is open counts as sent in it.
+template <class Key>
 struct CollectionResend {
-  // The collection's version when the resend paused at its bookmark.
-  unsigned pausedVersion = 0;
-  // A bracketed resend is under way: every element goes out again, so that
-  // the peer's sweep keeps it.
+  // The begin marker went out, the end marker not yet.
+  bool open = false;
+  // The resend is sending now: every element goes out again.
   bool resending = false;
+  // The key the single-key sender was just given stays for later: the
+  // framework held it back, or its target is not announced yet.
+  bool keyDeferred = false;
+  // Keys whose element reached the peer since the begin marker.
+  std::set<Key> sent;
+  // Keys sent since the begin marker and deleted since, whose delete has not
+  // gone out yet: the peer would keep them through its sweep.
+  std::set<Key> owed;
+
+  void keySent(Key const& k) {
+    if (!open) return;
+    sent.insert(k);
+    owed.erase(k);
+  }
+  void keyDeleted(Key const& k) {
+    if (open && sent.erase(k)) owed.insert(k);
+  }
+  void deleteSent(Key const& k) { owed.erase(k); }
+  // Begun afresh (a begin marker), ended (the end marker), or given up: an
+  // abort marker went out, the framework ended the flow-out, the adapter
+  // was remounted. A resend after that begins afresh and sends every
+  // element.
+  void openIs(bool v) {
+    open = v;
+    sent.clear();
+    owed.clear();
+  }
+};
+
+// An element adapter the owner keeps, and whether the element is announced
+// on the owner's output: its insert went out (and its whole state was then
+// asked of the adapter, once), or the peer sent the element (whose state the
+// peer has).
+struct KeptAdapter {
+  Zok::Ptr<Zok::StreamAdapter> sa;
+  bool announced = false;
 };
 
 // An owning collection's state on its owner's adapter: besides the resend,
@@ -39,19 +81,20 @@ struct CollectionResend {
 // (whether its delete goes out now, later in a resend or not at all), so
 // that nothing holds the element for the connection any more.
 template <class Key>
-struct OwnedCollection : CollectionResend {
-  std::map<Key, Zok::Ptr<Zok::StreamAdapter>> adapters;
+struct OwnedCollection : CollectionResend<Key> {
+  std::map<Key, KeptAdapter> adapters;
 };
 
 // Keeps `esa` as the adapter of the key's element; one of an earlier
 // element under that key is dropped.
 template <class Key>
-void elementAdapterKept(OwnedCollection<Key>& owned, Key const& key, Zok::Ptr<Zok::StreamAdapter> const& esa) {
-  Zok::Ptr<Zok::StreamAdapter>& slot = owned.adapters[key];
-  if (slot == esa) return;
-  Zok::Ptr<Zok::StreamAdapter> const old = slot;
-  slot = esa;
+KeptAdapter& elementAdapterKept(OwnedCollection<Key>& owned, Key const& key, Zok::Ptr<Zok::StreamAdapter> const& esa) {
+  KeptAdapter& slot = owned.adapters[key];
+  if (slot.sa == esa) return slot;
+  Zok::Ptr<Zok::StreamAdapter> const old = slot.sa;
+  slot = KeptAdapter{esa, false};
   if (old) old->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+  return slot;
 }
 
 // Drops the adapter kept for the key: it leaves its demultiplexer and its
@@ -60,17 +103,37 @@ template <class Key>
 void elementAdapterDropped(OwnedCollection<Key>& owned, Key const& key) {
   auto it = owned.adapters.find(key);
   if (it == owned.adapters.end()) return;
-  Zok::Ptr<Zok::StreamAdapter> const esa = it->second;
+  Zok::Ptr<Zok::StreamAdapter> const esa = it->second.sa;
   owned.adapters.erase(it);
   esa->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+}
+
+// Whether the key's element is announced on the owner's output.
+template <class Key>
+bool elementAnnounced(OwnedCollection<Key> const& owned, Key const& key) {
+  auto it = owned.adapters.find(key);
+  return it != owned.adapters.end() && it->second.announced;
 }
 
 // Drops every kept adapter.
 template <class Key>
 void elementAdaptersDropped(OwnedCollection<Key>& owned) {
-  std::map<Key, Zok::Ptr<Zok::StreamAdapter>> all;
+  std::map<Key, KeptAdapter> all;
   all.swap(owned.adapters);
-  for (auto const& a : all) a.second->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+  for (auto const& a : all) a.second.sa->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+}
+
+// Asks the element's adapter for a flow-out from the start: the element's
+// whole state, which the peer's new element lacks; changes made before the
+// adapter existed, or before its insert went out, have nowhere else to wait.
+// A flow-out the adapter holds already (a change deferred before its insert
+// went out) marks less than the whole state: it gives way.
+template <class SA>
+void wholeStateAsked(SA& sa, Zok::Ptr<Zok::StreamAdapter> const& esa) {
+  Zok::NboAttrLog::Demuxer* demux = sa.streamDemuxer();
+  if (!demux) return;
+  if (esa->flowOut()) demux->flowOutDel(esa.ptr());
+  demux->createFlowOut(esa, emptyConnectDesc(), false, 0);
 }
 
 inline void writeKey(Zok::Ptr<Zok::NboAttrLog::Out> const& out, unsigned char lane) { out << lane; }
@@ -96,10 +159,14 @@ Zok::Ptr<Zok::NboAttrLog::Out> collectionOutput(SA& sa, bool wasActive, AttrHand
 }
 
 // Keeps the collection's change for the scheduled walk when the framework
-// holds it back; true when it may go out now.
+// holds it back; true when it may go out now. A key held back inside a
+// resend stays current there.
 template <class C, class SA>
-bool collectionMayGoOut(SA& sa, bool isShort) {
-  return transmissionDecision(sa, C::id, isShort, [](typename SA::FlowOut& fo, bool on) { C::mark(fo, on); });
+bool collectionMayGoOut(SA& sa, bool isShort, CollectionResend<typename C::Key>& resend) {
+  bool const now =
+      transmissionDecision(sa, C::id, isShort, [](typename SA::FlowOut& fo, bool on) { C::mark(fo, on); });
+  if (!now) resend.keyDeferred = true;
+  return now;
 }
 
 // Entity ids ran out for the key: the collection waits in its dirty bit and
@@ -131,9 +198,10 @@ void writeRestartable(Write const& write) {
 // Owning collections.
 
 // The element's adapter on the owner's output, found or made, and its insert
-// message unless it went out already outside a resend. A new adapter sends
-// the element's whole state through a flow-out of its own: changes made
-// before it existed have nowhere else to wait.
+// message unless it went out already outside a resend. Once the insert went
+// out the first time, the adapter sends the element's whole state through a
+// flow-out of its own, also when the insert was interrupted after the
+// adapter was made and is written by a later try.
 template <class C, class SA>
 Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flags,
                                                      Zok::Ptr<typename C::Element> const& element, unsigned n,
@@ -143,16 +211,18 @@ Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flag
   Zok::Ptr<Zok::NboAttrLog::Out> const out = sa.nboAttrLogOut();
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> found = element->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(out));
   Zok::Ptr<ESA> esa(dynamic_cast<ESA*>(found.ptr()));
-  bool made = false;
   if (!esa) {
     esa = ESA::ZokNboAttrLogSaIs(flags, element, n, out, channel);
     esa->zokOnInit();
-    made = true;
   } else {
     esa->notificationFlagsIs(flags);
   }
-  elementAdapterKept(resend, C::key(*element), Zok::Ptr<Zok::StreamAdapter>(esa));
-  if (!made && esa->wasSerialized() && !resend.resending) return Zok::ValidPtr<ESA>(esa);
+  KeptAdapter& kept = elementAdapterKept(resend, C::key(*element), Zok::Ptr<Zok::StreamAdapter>(esa));
+  if (esa->wasSerialized() && !resend.resending) {
+    // Taken as serialized by the framework: the peer knows it.
+    kept.announced = true;
+    return Zok::ValidPtr<ESA>(esa);
+  }
   auto write = [&] {
     out->nextHeaderIs(Zok::NboAttrLog::MsgHeader(sa.entityId(), C::id, true, 0, 151, false));
     out << Zok::Connection::Out::TransactToken(1);
@@ -162,9 +232,10 @@ Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flag
   };
   if (C::scopedInsert) writeRestartable(write);
   else write();
-  if (made) {
-    if (Zok::NboAttrLog::Demuxer* demux = sa.streamDemuxer())
-      demux->createFlowOut(Zok::Ptr<Zok::StreamAdapter>(esa), emptyConnectDesc(), false, 0);
+  resend.keySent(C::key(*element));
+  if (!kept.announced) {
+    kept.announced = true;
+    wholeStateAsked(sa, Zok::Ptr<Zok::StreamAdapter>(esa));
   }
   return Zok::ValidPtr<ESA>(esa);
 }
@@ -196,17 +267,21 @@ template <class C, class SA>
 void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Element> const& element,
                       OwnedCollection<typename C::Key>& resend) {
   if (!sa.zokRawNotifier()) return;
-  if (!element) elementAdapterDropped(resend, key);
+  if (!element) {
+    elementAdapterDropped(resend, key);
+    resend.keyDeleted(key);
+  }
   if (collectionSkipped(sa, C::id)) return;
   bool const wasActive = sa.isActive();
   Zok::ClearIsActiveAnchor clearActive(&sa);
   Zok::Ptr<Zok::NboAttrLog::Out> const out = collectionOutput(sa, wasActive, C::handle);
   if (!out) return;
   bool const isShort = !out->hasSufficientBuffer();
-  if (!wasActive && !collectionMayGoOut<C>(sa, isShort)) return;
+  if (!wasActive && !collectionMayGoOut<C>(sa, isShort, resend)) return;
   Zok::Ptr<typename C::Element> const e = element;
   if (wasActive) {
-    if (e) elementAdapterKept(resend, key, bindReceivedElement(sa, e));
+    // The peer sent the element, and sends its state itself.
+    if (e) elementAdapterKept(resend, key, bindReceivedElement(sa, e)).announced = true;
     return;
   }
   if (!e) {
@@ -214,6 +289,7 @@ void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::E
     out << Zok::Connection::Out::TransactToken(1);
     writeKey(out, key);
     out << Zok::Connection::Out::TransactToken(3);
+    resend.deleteSent(key);
     return;
   }
   AttrLogBitSet const flags = sa.notificationFlags() & sa.inheritedFlagsMask();
@@ -228,21 +304,15 @@ void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::E
   if (sa.syncMode() == Zok::StreamAdapter::syncModeResync_ || sa.isHandlingScheduledFlowOut()) esa->doThis();
 }
 
-// Remounts the element's adapter on `out` to no output.
-template <class E>
-Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> elementAdapterDelOn(Zok::Ptr<E> const& element,
-                                                           Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
-  if (!element) return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>();
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> esa = element->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(out));
-  Zok::Ptr<typename E::ZokNboAttrLogSa> mine(dynamic_cast<typename E::ZokNboAttrLogSa*>(esa.ptr()));
-  if (mine) mine->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
-  return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(mine);
-}
-
 // Remounts the element's adapter on this owner's output to no output.
 template <class SA, class E>
 Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> elementAdapterDel(SA& sa, Zok::Ptr<E> const& element) {
-  return elementAdapterDelOn(element, sa.nboAttrLogOut());
+  if (!element) return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>();
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> esa =
+      element->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(sa.nboAttrLogOut()));
+  Zok::Ptr<typename E::ZokNboAttrLogSa> mine(dynamic_cast<typename E::ZokNboAttrLogSa*>(esa.ptr()));
+  if (mine) mine->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+  return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(mine);
 }
 
 // The keys of the collection, in iteration order, taken before anything
@@ -254,17 +324,15 @@ std::vector<typename C::Key> collectionKeys(typename C::Owner const& owner) {
   return keys;
 }
 
-// The owner's remount, once its base moved it off `old`: the element
-// adapters it keeps are dropped, and so is any other adapter of an element
-// that still serves `old`. The adapters are not looked up on the output the
-// owner moved to: those serve another connection.
-template <class C, class SA>
-void elementAdaptersRemounted(SA& sa, Zok::Ptr<Zok::NboAttrLog::Out> const& old,
-                              OwnedCollection<typename C::Key>& owned) {
+// The owner's remount: the element adapters it keeps are dropped, and its
+// resend's transaction is over. Its elements' adapters are never looked up
+// by output: an element's adapter on the output the owner moved to, or on
+// the one it moved from after an earlier remount, serves that connection's
+// own owner adapter.
+template <class Key>
+void elementAdaptersRemounted(OwnedCollection<Key>& owned) {
+  owned.openIs(false);
   elementAdaptersDropped(owned);
-  typename C::Owner const* owner = sa.zokRawNotifier();
-  if (!owner || !old) return;
-  for (typename C::Key const& key : collectionKeys<C>(*owner)) elementAdapterDelOn(C::element(*owner, key), old);
 }
 
 // The type object's childAttrLogIs: the child's owner (its parent) has its
@@ -285,33 +353,47 @@ void childAttrLog(Zok::Ptr<Zok::PtrInterface> const& child, Zok::Ptr<Zok::NboAtt
 // ---------------------------------------------------------------------------
 // Pointer directories.
 
-// Whether the target's owner on this output has not announced it yet (its
-// insert waits in a flow-out): a reference sent now would reach the peer as
-// an id it cannot resolve.
-template <class SA, class E>
+// Whether a reference to the target must wait for the target's insert: a
+// reference sent before it reaches the peer as an id it cannot resolve. It
+// waits while the target is not announced on this output (its owner's
+// adapter here, of class C::TargetOwnerSa, says so; an owner of another
+// class announces it with its adapter) and the owner's adapter can still
+// announce it: it has its entity, may send, and has work waiting in a
+// flow-out. Otherwise nothing will announce the target, and the reference
+// goes out as it is.
+template <class C, class SA, class E>
 bool targetPending(SA const& sa, Zok::Ptr<E> const& target) {
   Zok::Ptr<Zok::NboAttrLog::Out const> const out(sa.nboAttrLogOut());
-  if (target->zokNboAttrLogSa(out)) return false;
   Zok::Entity* owner = target->parent();
-  return owner && owner->zokNboAttrLogSa(out);
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const osa = owner ? owner->zokNboAttrLogSa(out) : nullptr;
+  if (!osa) return false;
+  auto const* mine = dynamic_cast<typename C::TargetOwnerSa const*>(osa.ptr());
+  bool const announced =
+      mine ? mine->zokElementAnnounced(target->name()) : static_cast<bool>(target->zokNboAttrLogSa(out));
+  if (announced) return false;
+  return osa->zokNotifierEntity() && osa->isOkToSerialize() && !osa->isResynchronizing() &&
+         (!osa->isReadOnly() || osa->convertedToWritable(false)) && osa->flowOut();
 }
 
 // The single-key sender of a pointer directory: the referenced entity's
 // connection entity id, or the name of a dropped entry. A reference to a
-// target not yet announced waits in the collection's dirty bit, and goes out
-// with a later resend.
+// target not yet announced waits in the collection's dirty bit for a resend,
+// which stays at it until the target's insert went out or can no longer.
 template <class C, class SA>
-void sendReference(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Element> const& element) {
+void sendReference(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Element> const& element,
+                   CollectionResend<typename C::Key>& resend) {
   if (!sa.zokRawNotifier()) return;
+  if (!element) resend.keyDeleted(key);
   if (collectionSkipped(sa, C::id)) return;
   Zok::ClearIsActiveAnchor clearActive(&sa);
   Zok::Ptr<Zok::NboAttrLog::Out> const out = collectionOutput(sa, false, C::handle);
   if (!out) return;
   bool const isShort = !out->hasSufficientBuffer();
-  if (!collectionMayGoOut<C>(sa, isShort)) return;
-  if (element && targetPending(sa, element)) {
+  if (!collectionMayGoOut<C>(sa, isShort, resend)) return;
+  if (element && targetPending<C>(sa, element)) {
     if (auto fo = sa.flowOut()) C::mark(*fo, true);
     else deferToNewFlowOut(sa, C::id, [](typename SA::FlowOut& f, bool on) { C::mark(f, on); });
+    resend.keyDeferred = true;
     return;
   }
   try {
@@ -326,6 +408,8 @@ void sendReference(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Elem
       else out << value;
       out << Zok::Connection::Out::TransactToken(3);
     });
+    if (element) resend.keySent(key);
+    else resend.deleteSent(key);
   } catch (Zok::EntityIdUnavailableException const&) {
     entityIdsExhausted<C>(sa);
   }
@@ -334,71 +418,124 @@ void sendReference(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::Elem
 // ---------------------------------------------------------------------------
 // Resending a whole collection.
 
-// Clears the resend flag however the resend ends.
+// Sets the resend flag for the time of a resend, however it ends.
+template <class Key>
 class ResendingAnchor {
  public:
-  ResendingAnchor(CollectionResend& r, bool on) : r_(r), old_(r.resending) { r_.resending = on; }
+  explicit ResendingAnchor(CollectionResend<Key>& r) : r_(r), old_(r.resending) { r_.resending = true; }
   ~ResendingAnchor() { r_.resending = old_; }
   ResendingAnchor(ResendingAnchor const&) = delete;
   ResendingAnchor& operator=(ResendingAnchor const&) = delete;
 
  private:
-  CollectionResend& r_;
+  CollectionResend<Key>& r_;
   bool old_;
 };
 
+// Whether the transaction still owes the peer something: an element present
+// and not sent since the begin marker, or the delete of one sent and gone.
+template <class C>
+bool resendOwes(typename C::Owner const& owner, CollectionResend<typename C::Key> const& resend) {
+  for (auto it = C::first(owner); it; ++it) {
+    if (!resend.sent.count(it.key())) return true;
+  }
+  for (typename C::Key const& key : resend.owed) {
+    if (!C::element(owner, key)) return true;
+  }
+  return false;
+}
+
 // The collection flow-out: every present key through `send(key, element)`,
-// from the flow-out's bookmark on, bracketed by begin and end markers when
-// there is a flow-out. True when the collection went out to its end (or
-// there is no output), false when skipped or paused with its resume key in
-// the bookmark. A resend whose collection changed since it paused starts
-// again from the first element: keys past the bookmark may have moved ahead
-// of it, and one the peer misses between the markers would be swept. An
-// adapter whose entity is gone has nothing to resend.
+// bracketed by begin and end markers when there is a flow-out. True when the
+// collection went out to its end (or there is no output or no entity),
+// false when skipped or paused.
+//
+// A resend keeps the keys it sent since its begin marker, so a resume never
+// starts over and the resend ends after as many rounds as its collection
+// takes, whatever changes meanwhile: a key the single-key sender wrote
+// counts as sent; a sent key deleted whose delete did not go out is owed,
+// and its delete goes out before the end marker; a key added (or moved by a
+// rehash) behind the bookmark is found by a pass from the first element
+// before the end. A key that must wait (held back by the framework, entity
+// ids exhausted, a target not announced) stays current in the bookmark.
 template <class C, class SA, class Send>
-bool resendCollection(SA& sa, CollectionResend& resend, Send const& send) {
+bool resendCollection(SA& sa, CollectionResend<typename C::Key>& resend, Send const& send) {
   typedef typename C::Key Key;
+  typedef Zok::Ptr<typename C::Element> Element;
   if (!sa.zokRawNotifier()) return true;
   if (collectionSkipped(sa, C::id)) return false;
   Zok::Ptr<Zok::NboAttrLog::Out> const out = collectionOutput(sa, false, C::handle);
   if (!out) return true;
-  Zok::Ptr<Zok::NboAttrLog::FlowOut> const fo(sa.flowOut());
   typename C::Owner const& owner = *sa.zokRawNotifier();
-  bool restart = true;
+  auto const fo = sa.flowOut();
+  if (!fo) {
+    // First serialization: every element, no markers.
+    for (Key const& key : collectionKeys<C>(owner)) {
+      if (Element e = C::element(owner, key)) send(key, e);
+    }
+    return true;
+  }
+  Zok::Ptr<Zok::NboAttrLog::FlowOut> const base(fo);
+  bool resumed = false;
   Key from = Key();
-  if (fo && fo->bookmark()) {
-    from = Zok::NboAttrLog::zokFlowOutBookmarkDeq<Key>(fo);
-    restart = C::version(owner) != resend.pausedVersion;
-    // The peer took the keys sent so far as resent; one of them deleted
-    // since would survive its sweep. The transaction starts over.
-    if (restart) {
-      sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionAbort_, 0);
-      sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionBegin_, 0);
-    }
-  } else if (fo) {
+  if (fo->bookmark()) {
+    from = Zok::NboAttrLog::zokFlowOutBookmarkDeq<Key>(base);
+    resumed = resend.open;
+  }
+  if (!resend.open) {
     sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionBegin_, 0);
+    resend.openIs(true);
   }
-  ResendingAnchor resending(resend, static_cast<bool>(fo));
-  auto it = restart ? C::first(owner) : C::at(owner, from);
-  while (it) {
-    Key const key = it.key();
-    send(key, Zok::Ptr<typename C::Element>(it.ptr()));
-    bool const exhausted = fo && fo->eidsExhausted();
-    // Past the key just sent, found again in case the collection changed;
-    // with entity ids exhausted the same key comes again.
-    it = C::at(owner, key);
-    if (!exhausted && it && it.key() == key) ++it;
-    if (fo && (exhausted || !sa.continueFlowOut())) {
-      if (!it) {
-        sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionEnd_, 0);
-        return true;
+  ResendingAnchor<Key> resending(resend);
+  // Stops here, to go on at `next` when there is one; `waits` when a key
+  // must wait rather than the output being full.
+  auto paused = [&](bool haveNext, Key const& next, bool waits) {
+    if (haveNext) Zok::NboAttrLog::zokFlowOutBookmarkEnq(base, next);
+    fo->zokKeyWaitsIs(waits);
+    return false;
+  };
+  // 1. The deletes owed.
+  std::vector<Key> const owed(resend.owed.begin(), resend.owed.end());
+  for (Key const& key : owed) {
+    // One back in the collection is sent below, as an element.
+    if (C::element(owner, key)) continue;
+    resend.keyDeferred = false;
+    send(key, Element());
+    if (resend.keyDeferred) return paused(resumed, from, true);
+    if (!sa.continueFlowOut()) return paused(resumed, from, false);
+  }
+  // 2. The elements not sent yet, from the bookmark on, then from the first.
+  auto it = resumed ? C::at(owner, from) : C::first(owner);
+  for (bool fromFirst = !resumed;; fromFirst = true, it = C::first(owner)) {
+    while (it) {
+      Key const key = it.key();
+      if (resend.sent.count(key)) {
+        ++it;
+        continue;
       }
-      Zok::NboAttrLog::zokFlowOutBookmarkEnq(fo, it.key());
-      resend.pausedVersion = C::version(owner);
-      return false;
+      resend.keyDeferred = false;
+      send(key, Element(it.ptr()));
+      bool const stays = resend.keyDeferred || fo->eidsExhausted();
+      // Found again in case the collection changed; past the key just sent,
+      // or at it when it stays.
+      it = C::at(owner, key);
+      if (!stays && it && it.key() == key) ++it;
+      if (stays) return paused(static_cast<bool>(it), it ? it.key() : Key(), resend.keyDeferred);
+      if (!sa.continueFlowOut()) {
+        if (it) return paused(true, it.key(), false);
+        if (resendOwes<C>(owner, resend)) return paused(false, Key(), false);
+        fromFirst = true;
+        break;
+      }
     }
+    if (fromFirst) break;
   }
-  if (fo && fo->attrId() == C::id) sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionEnd_, 0);
+  // A resend run outside the walk (its flow-out at another attribute) is
+  // ended by the walk's.
+  if (fo->attrId() == C::id) {
+    sa.sendTransactionMarker(C::id, Zok::StreamAdapter::attrTransactionEnd_, 0);
+    resend.openIs(false);
+  }
   return true;
 }
 

@@ -73,6 +73,7 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
                                    unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) override;               \
     void zokInstantiateSerialize() override;                                                                       \
     void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;                                        \
+    detail::CollectionResend<Zok::Name>& zokCollectionResend() { return zokResend_; }                              \
                                                                                                                    \
     virtual void onIsNondestructing();                                                                             \
     virtual void on##Elt(Zok::Name name);                                                                      \
@@ -144,6 +145,8 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
   }                                                                                                                \
   static Key key(Element const& e) { return e.name(); }
 #define CORVANE_DIRECTORY_TRAITS_Pointer(Elt, elt)                                                               \
+  /* The adapter of the directory that owns a target. */                                                         \
+  typedef Arad##Elt##Dir::ZokNboAttrLogSa TargetOwnerSa;                                                          \
   static Zok::Ptr<Zok::PtrInterface> entry(Owner const& d, Key const& k) {                                         \
     return Zok::Ptr<Zok::PtrInterface>(d.zok##Elt(k));                                                         \
   }                                                                                                                \
@@ -166,6 +169,8 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
 // directory holds references, not children, and has none.
 #define CORVANE_DIRECTORY_ELEMENT_ADAPTER_OPS_Pointer(Elt, elt)
 #define CORVANE_DIRECTORY_ELEMENT_ADAPTER_OPS_Owning(Elt, elt)                                                     \
+  /* Whether the element of the name is announced on this output. */                                            \
+  bool zokElementAnnounced(Zok::Name const& name) const { return detail::elementAnnounced(zokResend_, name); }    \
   Zok::ValidPtr<Arad##Elt::ZokNboAttrLogSa> elt##NboAttrLogAdapterIs(                                     \
       BitSet flags, Zok::Ptr<Arad##Elt> const& e, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out,      \
       Zok::PtrInterface* channel);                                                                               \
@@ -255,16 +260,15 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
     zokHandle##Elt##SerializeColl();                                                                           \
   }                                                                                                                \
   void Dir::ZokNboAttrLogSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {                            \
-    Zok::Ptr<Zok::NboAttrLog::Out> const old = nboAttrLogOut();                                                    \
     StateAdapterFrame::doRemountSelf(out);                                                                         \
-    detail::elementAdaptersRemounted<detail::Dir##Collection>(*this, old, zokResend_);                             \
+    detail::elementAdaptersRemounted(zokResend_);                                                                  \
   }
 
 // A pointer directory sends references; its entries go out only as changes
 // and in scheduled resends.
 #define CORVANE_DIRECTORY_DEFINE_Pointer(Dir, Elt, elt)                                                   \
   void Dir::ZokNboAttrLogSa::zokHandle##Elt##SerializeSing(Zok::Name name, Zok::Ptr<Arad##Elt> const& e) { \
-    detail::sendReference<detail::Dir##Collection>(*this, name, e);                                                \
+    detail::sendReference<detail::Dir##Collection>(*this, name, e, zokResend_);                                    \
   }                                                                                                                \
   void Dir::ZokNboAttrLogSa::zokInstantiateSerialize() { Zok::StreamAdapter::zokInstantiateSerialize(); }          \
   void Dir::ZokNboAttrLogSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {                            \

@@ -37,20 +37,24 @@ constexpr WalkStep<SA> stringStep(bool (SA::*resend)()) {
   return WalkStep<SA>{WalkStep<SA>::string, nullptr, resend};
 }
 
-// Sends the abort marker of each collection whose resend was abandoned. The
-// keys are collected first: each abort leaves the map as it is sent.
-inline void flushPendingAborts(Zok::StreamAdapter& sa, Zok::NboAttrLog::FlowOut& fo) {
+// Sends the abort marker of each collection whose resend was abandoned,
+// which closes the adapter's transaction of it. The keys are collected first: each abort leaves the map
+// as it is sent.
+template <class SA>
+void flushPendingAborts(SA& sa, Zok::NboAttrLog::FlowOut& fo) {
   std::vector<Zok::AttributeId> keys;
   for (auto it = fo.pendingAbortIterator(); it; ++it) keys.push_back(it.key());
   for (Zok::AttributeId key : keys) {
     sa.sendTransactionMarker(key, Zok::StreamAdapter::attrTransactionAbort_, 0);
     fo.pendingAbortDel(key);
+    if (key == SA::zokCollectionId) sa.zokTransactionClosed();
   }
 }
 
 // Whether a collection or a string of `sa` can go out now: not while the
 // adapter has no output to send to, is resynchronising, or is applying what
-// the peer sends of it. Then it waits in its bit, and the walk goes on.
+// the peer sends of it. Then it waits in its bit, and the walk goes on; so
+// it does when the collection stopped at a key that must wait.
 template <class SA>
 bool sendsNow(SA const& sa, Zok::AttributeId id) {
   return sa.isOkToSerialize() && !sa.isResynchronizing() && (sa.isActive() || !sa.handlingFlowInFor(id));
@@ -117,13 +121,17 @@ Zok::AttributeId scheduledWalk(SA& sa, Zok::AttributeId resume, Zok::AttributeId
         waits = true;
       } else {
         bits.bitIs(i, false);
+        fo->zokKeyWaitsIs(false);
         try {
           done = (sa.*step.resend)();
         } catch (...) {
           bits.bitIs(i, true);
           throw;
         }
-        if (!done) bits.bitIs(i, true);
+        if (!done) {
+          bits.bitIs(i, true);
+          waits = fo->zokKeyWaits();
+        }
       }
     }
     if (fo->eidsExhausted()) return id;

@@ -80,6 +80,7 @@ class StateAdapterFrame : public Base {
   // Drops the resume state the flow-out holds for the attribute it is at:
   // a collection's bookmark, a string's position, or the base type's.
   void freeResyncState(Zok::Ptr<Zok::NboAttrLog::FlowOut> const& fo) override {
+    zokTransactionClosed();
     Zok::AttributeId const at = fo ? fo->attrId() : 0;
     if (at == 0) return;
     if constexpr (Self::zokCollectionId != 0) {
@@ -100,10 +101,12 @@ class StateAdapterFrame : public Base {
   }
 
   // Everything the flow-out holds of this type's own: the dirty bits, a
-  // collection's bookmark, a string's position. For an adapter whose entity
-  // is gone, which has nothing left to send.
+  // collection's bookmark and its resend's transaction, a string's
+  // position. For an adapter whose entity is gone, which has nothing left
+  // to send.
   template <class FO>
   void zokOwnFlowOutStateDel(FO& fo) {
+    zokTransactionAbandoned();
     Zok::Ptr<Zok::NboAttrLog::FlowOut> const p(&fo);
     fo.zokOwnDirtyBits().valueIs(0);
     if constexpr (Self::zokCollectionId != 0) bookmarkDel(p);
@@ -141,6 +144,22 @@ class StateAdapterFrame : public Base {
   // Told by the forwarding notifiee that the entity is gone: forget it
   // without touching its count.
   void zokEntityGone() { this->zokNotifierClear(); }
+
+  // The transaction of the collection's resend is over without its end
+  // marker: an abort went out, or the framework ended the flow-out.
+  void zokTransactionClosed() {
+    if constexpr (Self::zokCollectionId != 0) static_cast<Self*>(this)->zokCollectionResend().openIs(false);
+  }
+  // The same, from this end: the resend can never end (its entity is gone),
+  // so the peer is told with an abort marker when the adapter can still send.
+  void zokTransactionAbandoned() {
+    if constexpr (Self::zokCollectionId != 0) {
+      auto& resend = static_cast<Self*>(this)->zokCollectionResend();
+      if (resend.open && this->isOkToSerialize())
+        this->sendTransactionMarker(Self::zokCollectionId, Zok::StreamAdapter::attrTransactionAbort_, 0);
+      resend.openIs(false);
+    }
+  }
 
   // Leaving its output, the adapter takes along what arrived for its entity
   // in several messages: a partly received string, an open transaction.

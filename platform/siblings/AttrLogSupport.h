@@ -94,7 +94,10 @@ void markFrom(Bits& bits, Slots const& slots, Zok::AttributeId start) {
 
 // The scheduled walk: the framework ids first when resume is below the first
 // attribute, then every dirty attribute from resume on, in id order. Returns
-// the id to resume at when the output takes no more, 0 when all went out.
+// the id to resume at when the output takes no more, 0 when the walk is
+// through. The walk clears no bit: a writer clears its own once it wrote the
+// value, so one that cannot write now (no output) leaves it for a later walk.
+// An adapter whose entity is gone has nothing left to write.
 template <class Sa, class Slots>
 Zok::AttributeId flowOutWalk(Sa& sa, Slots const& slots, Zok::AttributeId resume) {
   auto fo = sa.flowOut();
@@ -106,12 +109,15 @@ Zok::AttributeId flowOutWalk(Sa& sa, Slots const& slots, Zok::AttributeId resume
     resume = 0;
   }
   if (!fo) return 0;
+  if (!sa.zokRawNotifier()) {
+    fo->zokDirtyBitsDel();
+    return 0;
+  }
   for (std::size_t i = slots.from(resume); i < slots.size(); ++i) {
     Zok::AttributeId id = slots[i].id;
     if (!fo->dirty(id)) continue;
     if (!sa.continueFlowOut()) return id;
     fo->attrIdIs(id);
-    fo->dirtyIs(id, false);
     (sa.*slots[i].writer)();
   }
   return 0;

@@ -66,7 +66,6 @@ bool writerMayWrite(Zok::StreamAdapter& sa, Zok::AttributeId id, Zok::NboAttrLog
         *how = AttrWrite::deferred;
         return false;
       }
-      fn(dirty, *fo, false);
       return true;
     }
     // Nothing holds the change back but a flow-out that is not there: get one.

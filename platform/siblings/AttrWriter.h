@@ -123,12 +123,13 @@ void stringBoundCheck(Zok::StreamAdapter& sa, Zok::Ptr<Zok::ZokAttr const> const
 //    dirty bit cleared;
 // 5.-6. immediate transmission not allowed: with a flow-out,
 //    prepareImmediateTransmission decides: no sets the dirty bit (deferred),
-//    yes clears it and writes; without a flow-out, as 7;
+//    yes writes and then clears it; without a flow-out, as 7;
 // 7. not in a scheduled flow-out and the buffer short or the scheduled log
 //    forced: a flow-out is requested, its current attribute becomes id and
 //    the bit is set (flowOutRequested); when none can be had the internal
 //    error is raised, rather than losing the change;
-// 8.-9. otherwise the update goes out (written).
+// 8.-9. otherwise the update goes out (written); in a scheduled flow-out
+//    the bit is cleared once it did.
 // get() gives the value; dirty(flowOut, on) sets or clears id's bit.
 template <class Get, class Dirty>
 AttrWrite writeAttribute(Zok::StreamAdapter& sa, Zok::AttributeId id, Zok::Ptr<Zok::ZokAttr const> const& handle,
@@ -143,6 +144,12 @@ AttrWrite writeAttribute(Zok::StreamAdapter& sa, Zok::AttributeId id, Zok::Ptr<Z
   }
   if (!detail::writerMayWrite(sa, id, *out, &dirty, &detail::dirtyCall<Dirty>, &how)) return how;
   updateWrite(sa, out, id, get);
+  // Written as the framework prepared it, or in the scheduled walk: the
+  // change is no longer owed. Cleared once written, so a write that raises
+  // leaves it owed.
+  if (!sa.allowsImmediateTransmission() || sa.isHandlingScheduledFlowOut()) {
+    if (Zok::Ptr<Zok::NboAttrLog::FlowOut> fo = sa.flowOut()) dirty(*fo, false);
+  }
   return AttrWrite::written;
 }
 

@@ -194,8 +194,11 @@ class ListNotifiee : public Zok::Entity::NotifieeConst {
   void deleteNotifiee(NotifieeConst* n) const { notifiees_.deleteNotifiee(n); }                   \
   Siblings::NamingLink<NotifieeConst>& zokNamingHead() const { return notifiees_.namingHead(); }  \
   void isNondestructingIs(bool v) override {                                                      \
-    if (isNondestructing() == v) return;                                                          \
+    bool const was = isNondestructing();                                                          \
+    /* A repeated set still reaches the framework, which keeps */                                 \
+    /* who set the flag; the notifiees hear of a change only. */                                  \
     Zok::PtrInterface::isNondestructingIs(v);                                                     \
+    if (was == v) return;                                                                         \
     notify(6, [](auto& n) { n.onIsNondestructing(); });                                           \
   }                                                                                               \
   void zeroReferencesIs(bool) override {                                                          \

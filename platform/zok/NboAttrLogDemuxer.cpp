@@ -13,6 +13,7 @@ namespace NboAttrLog {
 namespace {
 
 constexpr AttributeId creationRecordAttr = 136;
+constexpr AttributeId nondestructingAttr = 6;
 
 std::string eidText(EntityId const& id) { return std::to_string(id.value()); }
 
@@ -47,16 +48,19 @@ Demuxer::~Demuxer() {
   for (auto& r : reactors_) {
     if (r.second->zokRegisteredDemuxer() == this) r.second->zokRegistrationIs(nullptr);
   }
+  // Nothing the peer made stays nondestructing for it; each object goes with
+  // its last user, one that has none now. All are held while they are told,
+  // so that none dies under another's notification.
+  std::vector<Ptr<PtrInterface const>> marked;
+  for (PtrInterface const* o : peerMade_) {
+    if (o->zokPeerNondestructing()) marked.emplace_back(o);
+  }
+  for (Ptr<PtrInterface const> const& o : marked) peerNondestructingDel(o.ptr());
 }
 
 void Demuxer::connect(Demuxer* a, Demuxer* b) {
   a->out_->peerIs(b->in_);
   b->out_->peerIs(a->in_);
-}
-
-StreamAdapter* Demuxer::rawReactor(EntityId const& id) const {
-  auto it = reactors_.find(id);
-  return it == reactors_.end() ? nullptr : it->second.ptr();
 }
 
 Ptr<StreamAdapter> Demuxer::reactor(EntityId const& id) const { return Ptr<StreamAdapter>(rawReactor(id)); }
@@ -71,6 +75,7 @@ void Demuxer::reactorIs(EntityId const& id, Ptr<StreamAdapter> const& sa) {
   Ptr<StreamAdapter>& slot = reactors_[id];
   if (slot && slot != sa) slot->zokRegistrationIs(nullptr);
   slot = sa;
+  reactorIndex_.set(id, sa.ptr());
   sa->zokRegistrationIs(this);
   if (sa->hasUnifiedEntityId()) peerObjectIs(sa->zokNotifierEntity());
 }
@@ -80,6 +85,12 @@ void Demuxer::peerObjectIs(PtrInterface const* o) {
   o->zokPeerMadeIs();
 }
 
+void Demuxer::peerNondestructingDel(PtrInterface const* o) {
+  PtrInterface* const p = const_cast<PtrInterface*>(o);
+  if (Entity* e = dynamic_cast<Entity*>(p)) e->isNondestructingIs(false);
+  else p->isNondestructingIs(false);
+}
+
 void zokPeerMadeGone(PtrInterface const* o) {
   for (Demuxer* d : globalNboAttrLogDemuxerManager()->zokDemuxers()) d->peerMade_.erase(o);
 }
@@ -87,6 +98,7 @@ void zokPeerMadeGone(PtrInterface const* o) {
 void Demuxer::reactorLeave(StreamAdapter const* sa) {
   for (auto it = reactors_.begin(); it != reactors_.end(); ++it) {
     if (it->second == sa) {
+      reactorIndex_.erase(it->first);
       reactors_.erase(it);
       break;
     }
@@ -106,6 +118,7 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId const& id) {
   auto it = reactors_.find(id);
   if (it == reactors_.end()) return Ptr<StreamAdapter>();
   Ptr<StreamAdapter> sa = it->second;
+  reactorIndex_.erase(id);
   reactors_.erase(it);
   if (sa->zokRegisteredDemuxer() == this) sa->zokRegistrationIs(nullptr);
   return sa;
@@ -325,6 +338,17 @@ class FlowInAttrAnchor {
   AttributeId old_;
 };
 
+// Marks the object whose isNondestructing a peer's message sets, for the
+// time of the call.
+class PeerFlagAnchor {
+ public:
+  explicit PeerFlagAnchor(PtrInterface const* o) : before_(PtrInterface::zokPeerFlagTargetIs(o)) {}
+  ~PeerFlagAnchor() { PtrInterface::zokPeerFlagTargetIs(before_); }
+
+ private:
+  PtrInterface const* before_;
+};
+
 // Leaves the input behind the message however its handler ended.
 class MessageAnchor {
  public:
@@ -389,6 +413,8 @@ bool Demuxer::dispatchOne() {
     return true;
   }
   FlowInAttrAnchor flowIn(sa.ptr(), h.attrId);
+  Entity const* const target = h.attrId == nondestructingAttr ? sa->zokNotifierEntity() : nullptr;
+  PeerFlagAnchor peerFlag(target && peerMade_.count(target) ? target : nullptr);
   sa->handleAttrDeserialization(h.attrId, StreamAdapter::DeserializationOptions(), h.valueSize, Ptr<In>());
   return true;
 }
@@ -468,6 +494,8 @@ void Demuxer::replicaRelease(EntityId const& id) {
   Ptr<StreamAdapter> const sa = reactor(id);
   if (sa && sa->zokNotifierEntity() == old.ptr()) sa->doRemountSelf(Ptr<Out>());
   replicas_.erase(id);
+  // Released, it is no longer kept for the peer: it goes with its last user.
+  if (old->zokPeerNondestructing()) peerNondestructingDel(old.ptr());
 }
 
 DemuxerManager::Iterator DemuxerManager::nboDemuxerIterator() const {

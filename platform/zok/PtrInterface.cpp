@@ -125,6 +125,23 @@ void VFPtrInterface::operator delete(void* p, std::size_t size) {
 
 long VFPtrInterface::liveObjects() { return __atomic_load_n(&liveCount, __ATOMIC_RELAXED); }
 
+namespace {
+thread_local PtrInterface const* peerFlagTarget = nullptr;
+}  // namespace
+
+void PtrInterface::isNondestructingIs(bool v) {
+  bool const peers =
+      v && peerFlagTarget == this && (!(flags_ & nondestructingFlag) || (flags_ & peerNondestructingFlag));
+  setFlag(nondestructingFlag, v);
+  setFlag(peerNondestructingFlag, peers);
+}
+
+PtrInterface const* PtrInterface::zokPeerFlagTargetIs(PtrInterface const* o) {
+  PtrInterface const* const before = peerFlagTarget;
+  peerFlagTarget = o;
+  return before;
+}
+
 PtrInterface::~PtrInterface() {
   if (flags_ & peerMadeFlag) NboAttrLog::zokPeerMadeGone(this);
 }

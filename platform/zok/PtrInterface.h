@@ -59,7 +59,15 @@ class PtrInterface : public VFPtrInterface {
   }
 
   bool isNondestructing() const { return flags_ & nondestructingFlag; }
-  void isNondestructingIs(bool v) { setFlag(nondestructingFlag, v); }
+  // Set while a demultiplexer applies its peer's isNondestructing to this
+  // object (zokPeerFlagTargetIs), from clear or from the peer's own, the
+  // flag is the peer's: the demultiplexer takes it away when it releases the
+  // object. Set any other way, even to the value it has, it is this end's.
+  void isNondestructingIs(bool v);
+  bool zokPeerNondestructing() const { return flags_ & peerNondestructingFlag; }
+  // The object whose isNondestructing the running thread sets on a peer's
+  // behalf now (null for none); returns the one before.
+  static PtrInterface const* zokPeerFlagTargetIs(PtrInterface const* o);
   bool zokMarkedForDeletion() const { return flags_ & markedForDeletionFlag; }
   void zokMarkedForDeletionIs(bool v) const { setFlag(markedForDeletionFlag, v); }
   bool hasNotificationActive() const { return flags_ & notificationActiveFlag; }
@@ -83,6 +91,7 @@ class PtrInterface : public VFPtrInterface {
     notificationActiveFlag = 1u << 2,
     destroyingFlag = 1u << 3,
     peerMadeFlag = 1u << 4,
+    peerNondestructingFlag = 1u << 5,
   };
   void lastReferenceGone() const;
   void setFlag(std::uint32_t f, bool v) const {

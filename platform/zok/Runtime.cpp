@@ -1,5 +1,7 @@
 #include "zok/Runtime.h"
 
+#include <algorithm>
+
 #include "zok/Exception.h"
 
 namespace Zok {
@@ -51,6 +53,15 @@ std::vector<String8> TraceHandle::live() {
 CallLog& CallLog::global() {
   static CallLog* log = new CallLog;
   return *log;
+}
+
+std::vector<std::string> CallLog::entries(std::size_t from) const {
+  std::vector<std::string> out;
+  for (std::size_t i = from; i < head_.size(); ++i) out.push_back(head_[i]);
+  std::vector<std::string> const& recent = recent_.entries();
+  std::size_t const first = added_ - recent.size();
+  for (std::size_t i = std::max(from, first); i < added_; ++i) out.push_back(recent[i - first]);
+  return out;
 }
 
 void forcePointerAccessH(void const*) { CallLog::global().add("forcePointerAccess"); }

@@ -90,16 +90,32 @@ class RecentLog {
 
 // A process-wide record of the framework calls that tests watch: the
 // introspection registry, the type objects' registration setters and
-// attribute tables, typeNodeIs and derived-type queues.
+// attribute tables, typeNodeIs and derived-type queues, deferred
+// notifications delivered. It keeps the first `headKept` entries (the
+// start-up's) and the newest (a RecentLog), so that it does not grow with
+// the work of a long-running process. An entry's position counts every
+// entry added before it, kept or not.
 class CallLog {
  public:
+  static constexpr std::size_t headKept = 4096;
+  typedef RecentLog<std::string, 1024> Recent;
+
   static CallLog& global();
-  void add(std::string entry) { entries_.push_back(std::move(entry)); }
-  std::vector<std::string> const& entries() const { return entries_; }
-  void clear() { entries_.clear(); }
+  void add(std::string entry) {
+    if (head_.size() < headKept) head_.push_back(std::move(entry));
+    else recent_.add(std::move(entry));
+    ++added_;
+  }
+  // The number of entries added: the position of the next one.
+  std::size_t added() const { return added_; }
+  // The kept entries at positions `from` and later, oldest first.
+  std::vector<std::string> entries(std::size_t from = 0) const;
+  std::size_t kept() const { return head_.size() + recent_.entries().size(); }
 
  private:
-  std::vector<std::string> entries_;
+  std::vector<std::string> head_;
+  Recent recent_;
+  std::size_t added_ = 0;
 };
 
 void forcePointerAccessH(void const* p);

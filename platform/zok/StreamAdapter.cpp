@@ -160,10 +160,6 @@ void StreamAdapter::doEntityIdIs(EntityId const& id, NboAttrLog::Demuxer* demux,
   }
 }
 
-NboAttrLog::Demuxer* StreamAdapter::streamDemuxer() const {
-  return out_ ? demuxFor(out_->zokRawReverseLog()) : nullptr;
-}
-
 void StreamAdapter::zokFlowOutIs(Ptr<NboAttrLog::FlowOut> const& fo) {
   if (flowOut_ && flowOut_ != fo && flowOut_->adapter() == this) flowOut_->zokAdapterClear();
   flowOut_ = fo;
@@ -242,16 +238,6 @@ Entity::ZokNboAttrLogSa::ZokNboAttrLogSa(BitSet flags, unsigned n, Ptr<NboAttrLo
     : StreamAdapter(flags, n, out, context) {}
 
 Entity::ZokNboAttrLogSa::~ZokNboAttrLogSa() {}
-
-Entity::ZokNboAttrLogSa::IsActiveAnchor::~IsActiveAnchor() {
-  if (sa_) sa_->isActiveIs(false);
-}
-
-void Entity::ZokNboAttrLogSa::IsActiveAnchor::telIs(StreamAdapter* sa) {
-  if (sa_ && sa_.ptr() != sa) sa_->isActiveIs(false);
-  sa_ = sa;
-  if (sa_) sa_->isActiveIs(true);
-}
 
 HandlingScheduledFlowOutAnchor::HandlingScheduledFlowOutAnchor(StreamAdapter* sa, bool handling)
     : sa_(sa), old_(sa ? sa->isHandlingScheduledFlowOut() : false) {

@@ -83,7 +83,10 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // id is the one both ends use.
   void doEntityIdIs(EntityId const& id, NboAttrLog::Demuxer* demux, bool unified);
   // The demultiplexer of the output's reverse log; may be null.
-  NboAttrLog::Demuxer* streamDemuxer() const;
+  NboAttrLog::Demuxer* streamDemuxer() const {
+    NboAttrLog::In* in = out_ ? out_->zokRawReverseLog() : nullptr;
+    return in ? in->zokDemuxer() : nullptr;
+  }
   NboAttrLog::Demuxer* zokRegisteredDemuxer() const { return registeredIn_; }
   void zokRegistrationIs(NboAttrLog::Demuxer* d) { registeredIn_ = d; }
   // The context of the constructor when it is a message channel.
@@ -248,10 +251,16 @@ class Entity::ZokNboAttrLogSa : public StreamAdapter {
 class Entity::ZokNboAttrLogSa::IsActiveAnchor {
  public:
   IsActiveAnchor() {}
-  ~IsActiveAnchor();
+  ~IsActiveAnchor() {
+    if (sa_) sa_->isActiveIs(false);
+  }
   IsActiveAnchor(IsActiveAnchor const&) = delete;
   IsActiveAnchor& operator=(IsActiveAnchor const&) = delete;
-  void telIs(StreamAdapter* sa);
+  void telIs(StreamAdapter* sa) {
+    if (sa_ && sa_.ptr() != sa) sa_->isActiveIs(false);
+    sa_ = sa;
+    if (sa_) sa_->isActiveIs(true);
+  }
   template <class T>
   void telIs(Ptr<T> const& sa) {
     telIs(static_cast<StreamAdapter*>(sa.ptr()));

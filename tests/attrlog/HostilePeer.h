@@ -64,7 +64,8 @@ class HostilePeer {
   void marker(std::uint64_t entity, Zok::AttributeId attr, Zok::StreamAdapter::AttrTransactionType type) {
     out_->transactionMarkerIs(Zok::EntityId(entity), attr, type, 0);
   }
-  void update(std::uint64_t entity, Zok::AttributeId attr, int value) {
+  template <class V>
+  void update(std::uint64_t entity, Zok::AttributeId attr, V value) {
     out_->nextHeaderIs(Zok::NboAttrLog::MsgHeader(Zok::EntityId(entity), attr, true, 0, 0, false));
     out_ << Zok::Connection::Out::TransactToken(1) << value << Zok::Connection::Out::TransactToken(3);
   }

@@ -14,6 +14,12 @@
 
 namespace testing_support {
 
+// The entity of a table's case as its own type.
+template <class E>
+E& as(Zok::Entity& e) {
+  return dynamic_cast<E&>(e);
+}
+
 // The ways an adapter has no output to send to: `set(sa, true)` takes it
 // away, `set(sa, false)` gives it back. A zombie hears no changes either.
 struct NoOutput {

@@ -238,20 +238,28 @@ void expectCompleteResend(DeferredLanes& d, std::vector<Message> const& sent) {
 }
 
 TEST(AttrLogCollection, AResumeAfterTheCollectionChangedMissesNoElement) {
-  for (bool removeBookmarked : {false, true}) {
-    SCOPED_TRACE(removeBookmarked ? "bookmarked lane removed" : "map rehashed");
+  // The lanes added rehash the map; sent at once they go out between the
+  // markers by themselves, left to the resend it finds them wherever the
+  // rehash put them.
+  enum Change { removeBookmarked, addLanes, addLanesShort };
+  for (Change change : {removeBookmarked, addLanes, addLanesShort}) {
+    SCOPED_TRACE(change == removeBookmarked ? "bookmarked lane removed"
+                 : change == addLanes       ? "map rehashed"
+                                            : "map rehashed, inserts left to the resend");
     DeferredLanes d({0, 1, 2, 3, 4, 5});
     d.end.out()->messageBudgetIs(3);
     d.end.demux()->runFlowOuts();
     std::vector<Message> sent = d.mine();
+    d.end.sentDel();
     d.end.out()->messageBudgetIs(-1);
-    if (removeBookmarked) {
+    if (change == removeBookmarked) {
       std::vector<int> const order = laneKeys(*d.status);
       d.status->laneStatusDel(static_cast<unsigned char>(order[2]));
     } else {
+      if (change == addLanesShort) shortBuffer(d.end);
       for (int lane = 10; lane < 80; ++lane) d.status->laneStatusIs(static_cast<unsigned char>(lane));
+      roomyBuffer(d.end);
     }
-    d.end.sentDel();
     drain(d.end);
     std::vector<Message> const rest = d.mine();
     sent.insert(sent.end(), rest.begin(), rest.end());

@@ -17,6 +17,7 @@ namespace {
 using namespace Corvane;
 using testing_support::NoOutput;
 using testing_support::noOutputs;
+using testing_support::as;
 using testing_support::SendingEnds;
 typedef Zok::Entity::ZokNboAttrLogSa EntitySa;
 typedef Zok::NboAttrLog::Demuxer Demuxer;
@@ -30,11 +31,6 @@ struct OwnerCase {
   std::function<Zok::Ptr<Zok::Entity>(Zok::Entity&, int)> insert;
   std::function<void(Zok::Entity&, int)> del;
 };
-
-template <class E>
-E& as(Zok::Entity& e) {
-  return dynamic_cast<E&>(e);
-}
 
 std::vector<OwnerCase> const& owners() {
   static std::vector<OwnerCase> const cases = {
@@ -114,8 +110,11 @@ TEST(AttrLogElementAdapter, ARemountDropsTheOwnersElementAdaptersAndNoOther) {
     EXPECT_FALSE(mine->nboAttrLogOut());
     EXPECT_EQ(nullptr, ends.local()->rawReactor(mine->entityId()));
     EXPECT_FALSE(element->zokNboAttrLogSa(here));
-    other->reactorDel(elsewhere->entityId());
+    // Nor when it leaves that output again.
     sa->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+    EXPECT_EQ(other->out(), elsewhere->nboAttrLogOut());
+    EXPECT_EQ(elsewhere.ptr(), other->rawReactor(elsewhere->entityId()));
+    other->reactorDel(elsewhere->entityId());
   }
 }
 

@@ -4,14 +4,18 @@
 // and dropping the connection frees all the peer made.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "attrlog/AradPhyConfigDirSa.h"
 #include "attrlog/AradPhyConfigPtrDirSa.h"
 #include "attrlog/AradPhyConfigSa.h"
+#include "attrlog/AradPhyStatusDirSa.h"
 #include "attrlog/AradPhyStatusSa.h"
 #include "attrlog/HostilePeer.h"
+#include "zok/Text.h"
 
 namespace {
 
@@ -174,6 +178,116 @@ TEST_F(AttrLogPeerBounds, BeginMarkersNeverEndedStopAtTheFlowInCap) {
   peer.piece(200, 261, 30000, 0, "x");
   EXPECT_EQ(1u, peer.deliver());
   EXPECT_EQ(6u, end->flowIns());
+}
+
+// A peer may make what it made nondestructing; that lasts as long as the
+// connection: then each goes with its last user, one that has none at once.
+TEST_F(AttrLogPeerBounds, WhatThePeerMadeNondestructingGoesWithTheConnection) {
+  peer.directoryRecord("Corvane::AradPhyConfigDir", "d", 2);
+  peer.configInsert(2, "e0", 100);
+  peer.configInsert(2, "e1", 101);
+  peer.statusRecord("s", 3);
+  peer.laneInsert(3, 0, 200);
+  peer.directoryRecord("Corvane::AradPhyStatusDir", "sd", 4);
+  peer.statusInsert(4, "s1", 300);
+  peer.laneInsert(300, 1, 301);
+  for (std::uint64_t id : {2, 100, 101, 3, 200, 4, 300, 301}) peer.update(id, 6, true);
+  // Deleted once nondestructing: an element with no user left.
+  peer.remove(2, "e0");
+  EXPECT_EQ(0u, peer.deliver()) << peer.lastRefusal();
+  AradPhyConfigDir* dir = dynamic_cast<AradPhyConfigDir*>(end->replica(Zok::EntityId(2)).ptr());
+  AradPhyStatusDir* sdir = dynamic_cast<AradPhyStatusDir*>(end->replica(Zok::EntityId(4)).ptr());
+  Zok::Ptr<AradPhyStatus> kept(dynamic_cast<AradPhyStatus*>(end->replica(Zok::EntityId(3)).ptr()));
+  ASSERT_TRUE(dir && sdir && kept);
+  ASSERT_TRUE(sdir->phyStatus(Zok::Name("s1")));
+  ASSERT_TRUE(dir->phyConfig(Zok::Name("e1")) && kept->laneStatus(0) &&
+              sdir->phyStatus(Zok::Name("s1"))->laneStatus(1));
+  EXPECT_FALSE(dir->phyConfig(Zok::Name("e0")));
+  EXPECT_TRUE(dir->isNondestructing() && dir->phyConfig(Zok::Name("e1"))->isNondestructing());
+  EXPECT_TRUE(kept->isNondestructing() && kept->laneStatus(0)->isNondestructing());
+  EXPECT_TRUE(sdir->phyStatus(Zok::Name("s1"))->laneStatus(1)->isNondestructing());
+  // The application keeps one replica past the connection; its lane stays
+  // with it.
+  hostile.reset();
+  end = nullptr;
+  EXPECT_FALSE(Zok::entityAtPath("d"));
+  EXPECT_FALSE(kept->isNondestructing());
+  ASSERT_TRUE(kept->laneStatus(0));
+  EXPECT_FALSE(kept->laneStatus(0)->isNondestructing());
+  kept = nullptr;
+}
+
+TEST_F(AttrLogPeerBounds, AReplacedReplicaLosesThePeersNondestructingMark) {
+  peer.directoryRecord("Corvane::AradPhyConfigDir", "d0", 2);
+  peer.update(2, 6, true);
+  EXPECT_EQ(0u, peer.deliver()) << peer.lastRefusal();
+  long const one = Zok::VFPtrInterface::liveObjects();
+  peer.directoryRecord("Corvane::AradPhyConfigDir", "d1", 2);
+  peer.update(2, 6, true);
+  EXPECT_EQ(0u, peer.deliver()) << peer.lastRefusal();
+  EXPECT_FALSE(Zok::entityAtPath("d0"));
+  EXPECT_EQ(one, Zok::VFPtrInterface::liveObjects());
+  // One the application holds goes when it lets go.
+  Zok::Ptr<Zok::Entity> kept = end->replica(Zok::EntityId(2));
+  peer.directoryRecord("Corvane::AradPhyConfigDir", "d2", 2);
+  EXPECT_EQ(0u, peer.deliver()) << peer.lastRefusal();
+  EXPECT_EQ(Zok::Name("d1"), kept->name());
+  EXPECT_FALSE(kept->isNondestructing());
+  kept = nullptr;
+  EXPECT_FALSE(Zok::entityAtPath("d1"));
+  EXPECT_EQ(one, Zok::VFPtrInterface::liveObjects());
+}
+
+// The mark this end's own code set stays past the connection, whatever the
+// peer sent before or after.
+TEST_F(AttrLogPeerBounds, ANondestructingMarkThisEndSetOutlivesTheConnection) {
+  typedef std::function<void(HostilePeer&, Zok::Entity&)> Step;
+  Step const peerSets = [](HostilePeer& p, Zok::Entity&) {
+    p.update(2, 6, true);
+    EXPECT_EQ(0u, p.deliver()) << p.lastRefusal();
+  };
+  Step const peerClears = [](HostilePeer& p, Zok::Entity&) {
+    p.update(2, 6, false);
+    EXPECT_EQ(0u, p.deliver()) << p.lastRefusal();
+  };
+  Step const endSets = [](HostilePeer&, Zok::Entity& e) { e.isNondestructingIs(true); };
+  Step const endClears = [](HostilePeer&, Zok::Entity& e) { e.isNondestructingIs(false); };
+  struct Case {
+    char const* what;
+    std::vector<Step> steps;
+    bool stays;
+  };
+  std::vector<Case> const cases = {
+      {"the peer's", {peerSets}, false},
+      {"this end's", {endSets}, true},
+      {"this end's, then the peer's", {endSets, peerSets}, true},
+      {"the peer's, then this end's", {peerSets, endSets}, true},
+      {"the peer's cleared, then this end's", {peerSets, peerClears, endSets}, true},
+      {"this end's cleared, then the peer's", {endSets, endClears, peerSets}, false},
+      {"the peer's cleared by this end", {peerSets, endClears}, false},
+  };
+  for (unsigned i = 0; i < cases.size(); ++i) {
+    Case const& c = cases[i];
+    SCOPED_TRACE(c.what);
+    long const live = Zok::VFPtrInterface::liveObjects();
+    {
+      Zok::Ptr<Demuxer> other = Demuxer::DemuxerIs("other");
+      HostilePeer p(other.ptr());
+      p.directoryRecord("Corvane::AradPhyConfigDir", name("mine", i), 2);
+      EXPECT_EQ(0u, p.deliver()) << p.lastRefusal();
+      Zok::Entity* replica = other->replica(Zok::EntityId(2)).ptr();
+      for (Step const& step : c.steps) step(p, *replica);
+    }
+    if (Zok::Entity* const left = Zok::entityAtPath(name("mine", i).c_str())) {
+      EXPECT_TRUE(c.stays) << "the replica outlived the connection";
+      EXPECT_TRUE(left->isNondestructing());
+      Zok::Ptr<Zok::Entity> last(left);
+      last->isNondestructingIs(false);
+    } else {
+      EXPECT_FALSE(c.stays) << "the replica went with the connection";
+    }
+    EXPECT_EQ(live, Zok::VFPtrInterface::liveObjects());
+  }
 }
 
 }  // namespace

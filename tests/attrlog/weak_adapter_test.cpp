@@ -21,6 +21,7 @@
 namespace {
 
 using namespace Corvane;
+using testing_support::as;
 using testing_support::SendingEnds;
 typedef Zok::Entity::ZokNboAttrLogSa EntitySa;
 
@@ -42,11 +43,6 @@ struct OwnerCase {
   Zok::AttributeId id;
   std::function<void*()> key;
 };
-
-template <class E>
-E& as(Zok::Entity& e) {
-  return dynamic_cast<E&>(e);
-}
 
 std::vector<OwnerCase> const& owners() {
   static unsigned char lane = 3;
@@ -81,21 +77,43 @@ class AttrLogWeakAdapter : public ::testing::Test {
 
 // The adapter with one element announced and another waiting in a
 // scheduled flow-out, and then its entity's last user gone.
+// With `pausedResend` both wait, and the resend that carries them has sent
+// its begin marker and the first before it paused.
 struct Orphaned {
-  explicit Orphaned(OwnerCase const& c) {
+  explicit Orphaned(OwnerCase const& c, bool pausedResend = false) {
     Zok::Ptr<Zok::Entity> entity = c.make();
     sa = ends.attach<EntitySa>(entity, Zok::Entity::BitSet::isMountRemote_());
     EXPECT_TRUE(sa->isWeakReference());
     sa->doSerializeOrphan();
     ends.deliver();
+    if (pausedResend) ends.shortBuffer();
     c.insert(*entity, 1);
     ends.shortBuffer();
     c.insert(*entity, 2);
     ends.roomyBuffer();
     EXPECT_LT(0u, ends.local()->scheduledFlowOuts());
+    if (pausedResend) {
+      ends.out()->messageBudgetIs(2);
+      ends.local()->runFlowOuts();
+      ends.out()->messageBudgetIs(-1);
+      deliver();
+      EXPECT_EQ(1u, ends.peer()->flowIns());
+    }
     entity = nullptr;
     EXPECT_EQ(nullptr, sa->zokNotifierEntity());
     ends.out()->committedDel();
+  }
+  // The peer refuses a reference to an entity it does not know (the
+  // pointer directories' targets here) and takes the rest.
+  void deliver() {
+    ends.out()->flush();
+    for (;;) {
+      try {
+        ends.peer()->dispatch();
+        return;
+      } catch (Zok::RangeException const&) {
+      }
+    }
   }
   SendingEnds ends;
   Zok::Ptr<EntitySa> sa;
@@ -121,6 +139,21 @@ TEST_F(AttrLogWeakAdapter, ItsScheduledWalkEndsWithoutSendingAndItsFlowOutLeaves
     EXPECT_TRUE(o.ends.sent().empty());
     EXPECT_EQ(0u, o.ends.local()->scheduledFlowOuts());
     EXPECT_FALSE(o.sa->flowOut());
+  }
+}
+
+// Its resend can never end: the peer is told with an abort marker, so that
+// it does not keep the transaction open.
+TEST_F(AttrLogWeakAdapter, AResendItCanNoLongerEndIsAbortedAtThePeer) {
+  for (OwnerCase const& c : owners()) {
+    SCOPED_TRACE(c.type);
+    Orphaned o(c, true);
+    o.ends.local()->runFlowOuts();
+    EXPECT_EQ(testing_support::Trail{"abort " + std::to_string(c.id)},
+              testing_support::trail(testing_support::of(o.sa->entityId(), o.ends.sent())));
+    o.deliver();
+    EXPECT_EQ(0u, o.ends.peer()->flowIns());
+    EXPECT_EQ(0u, o.ends.local()->scheduledFlowOuts());
   }
 }
 

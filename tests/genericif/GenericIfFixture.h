@@ -36,7 +36,7 @@ class LoggingReactor : public Zok::GenericIf::Reactor {
 inline std::vector<std::string> heard(std::size_t from) {
   return support::logEntries({"onAttribute", "handleNotification", "redispatch"}, from);
 }
-inline std::size_t logMark() { return Zok::CallLog::global().entries().size(); }
+inline std::size_t logMark() { return Zok::CallLog::global().added(); }
 
 template <class T>
 Zok::Ptr<Zok::GenericIf> value(T const& v, bool isConst = false) {

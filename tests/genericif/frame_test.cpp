@@ -768,4 +768,35 @@ TEST_F(Deferred, AnInterfaceReleasedWhileWaitingIsNotDelivered) {
   act->run();
 }
 
+// A long-running process delivers deferred notifications without end: the
+// call log keeps its first entries (the start-up's) and its newest only.
+TEST_F(Deferred, TheCallLogKeepsItsFirstEntriesAndItsNewestOnly) {
+  Zok::CallLog const& log = Zok::CallLog::global();
+  Strings const first = log.entries();
+  std::size_t const before = log.added();
+  Zok::Ptr<AradPhyConfig> c = newConfig();
+  auto gi = deferred(c);
+  std::size_t most = 0;
+  for (int i = 0; i < 3000; ++i) {
+    c->managedPhyIs(i % 2 ? noPhy : bcm84328);
+    c->txAlwaysEnabledAt10gIs(i % 2 == 0);
+    act->run();
+    most = std::max(most, log.kept());
+  }
+  EXPECT_LT(30 * 3000u, log.added() - before);
+  EXPECT_LT(most, Zok::CallLog::headKept + 2 * Zok::CallLog::Recent::kept());
+  Strings const now = log.entries();
+  ASSERT_LE(first.size(), now.size());
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), now.begin()));
+  // The newest are read by position as ever.
+  std::size_t const mark = logMark();
+  c->managedPhyIs(bcm84328);
+  c->txAlwaysEnabledAt10gIs(true);
+  act->run();
+  Strings const last = heard(mark);
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ("handleNotification -1", last.front());
+  EXPECT_EQ(log.added() - mark, log.entries(mark).size());
+}
+
 }  // namespace

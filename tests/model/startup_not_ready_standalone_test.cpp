@@ -14,7 +14,7 @@ namespace {
 TEST(StartupNotReady, AsksTheRegistryOnEveryAttemptAndCreatesTypesInBindingOrder) {
   Zok::IntrospectionReactor::readyIs(false);
   Zok::Entity::_fwkType();
-  std::size_t const start = Zok::CallLog::global().entries().size();
+  std::size_t const start = Zok::CallLog::global().added();
   void* module = dlopen(CORVANE_MODULE_PATH, RTLD_NOW);
   ASSERT_NE(nullptr, module) << dlerror();
 
@@ -48,7 +48,7 @@ TEST(StartupNotReady, AsksTheRegistryOnEveryAttemptAndCreatesTypesInBindingOrder
 
   // The registry becoming ready later changes nothing: no accessor asks again.
   Zok::IntrospectionReactor::readyIs(true);
-  std::size_t const after = Zok::CallLog::global().entries().size();
+  std::size_t const after = Zok::CallLog::global().added();
   auto type = reinterpret_cast<Zok::ZokType* (*)()>(dlsym(module, "_ZN7Corvane13AradPhyConfig8_fwkTypeEv"));
   ASSERT_NE(nullptr, type);
   Zok::ZokType* t = type();

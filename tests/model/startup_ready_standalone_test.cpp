@@ -19,7 +19,7 @@ class StartupReady : public ::testing::Test {
   static void SetUpTestSuite() {
     Zok::IntrospectionReactor::readyIs(true);
     Zok::Entity::_fwkType();
-    start_ = Zok::CallLog::global().entries().size();
+    start_ = Zok::CallLog::global().added();
     module_ = dlopen(CORVANE_MODULE_PATH, RTLD_NOW);
   }
   static std::vector<std::string> log(std::vector<std::string> const& prefixes) {
@@ -73,7 +73,7 @@ TEST_F(StartupReady, RegistersOnceWithTypesCreatedInFetchOrder) {
             log({"handleNameSpace", "handleType"}));
 
   // Accessors called again ask the registry nothing.
-  std::size_t const before = Zok::CallLog::global().entries().size();
+  std::size_t const before = Zok::CallLog::global().added();
   auto type = reinterpret_cast<Zok::ZokType* (*)()>(dlsym(module_, "_ZN7Corvane13AradPhyStatus8_fwkTypeEv"));
   ASSERT_NE(nullptr, type);
   type();

@@ -7,11 +7,10 @@ namespace support {
 
 std::vector<std::string> logEntries(std::vector<std::string> const& prefixes, std::size_t from) {
   std::vector<std::string> out;
-  auto const& all = Zok::CallLog::global().entries();
-  for (std::size_t i = from; i < all.size(); ++i) {
+  for (std::string& e : Zok::CallLog::global().entries(from)) {
     bool keep = prefixes.empty();
-    for (auto const& p : prefixes) keep = keep || all[i].compare(0, p.size(), p) == 0;
-    if (keep) out.push_back(all[i]);
+    for (auto const& p : prefixes) keep = keep || e.compare(0, p.size(), p) == 0;
+    if (keep) out.push_back(std::move(e));
   }
   return out;
 }

@@ -6,8 +6,8 @@
 
 namespace support {
 
-// The entries of the call log, from index `from` on, that start with one of
-// the prefixes (all of them when none is given).
+// The kept entries of the call log, from position `from` on, that start
+// with one of the prefixes (all of them when none is given).
 std::vector<std::string> logEntries(std::vector<std::string> const& prefixes = {}, std::size_t from = 0);
 
 // The second word of every entry that starts with `prefix` (e.g. the type
