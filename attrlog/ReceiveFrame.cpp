@@ -39,27 +39,20 @@ void refuseMessage(Zok::StreamAdapter const& sa, Zok::AttributeId id, Zok::Strin
                             entityName(sa) + ": " + why);
 }
 
-void receiveChecks(Zok::StreamAdapter& sa, Zok::AttributeId) {
-  if (sa.isActive()) Zok::throwInternalException("entity reactor is already active");
-}
+void alreadyActive() { Zok::throwInternalException("entity reactor is already active"); }
 
-void readOnlyCheck(Zok::StreamAdapter& sa, Zok::AttributeId id) {
+void readOnlyRemoteCheck(Zok::StreamAdapter& sa, Zok::AttributeId id) {
   if (sa.isReadOnlyRemote() && !sa.readOnlyRemoteOk(id) && !sa.convertedToWritable(false)) {
     Zok::throwInternalException("write-update from readonly proxy: " + entityName(sa));
   }
 }
 
-ReceiveCall::ReceiveCall(Zok::StreamAdapter& s, Zok::AttributeId i, unsigned n, Zok::Ptr<AttrLogIn> const& given,
-                         AttrLogIn& source)
-    : sa(s), id(i), size(n), in(given), src(source), startReadable_(source.readableBytes()), childOffset_(0) {
-  if (startReadable_ < size) {
-    refuseMessage(sa, id, Zok::format("%u value bytes announced, %u readable", size, startReadable_));
-  }
+void ReceiveCall::sizeRefused() const {
+  refuseMessage(sa, id, Zok::format("%u value bytes announced, %u readable", size, startReadable_));
 }
 
-void ReceiveCall::valueEnd() const {
-  unsigned const read = consumed();
-  if (read != size) refuseMessage(sa, id, Zok::format("%u value bytes, %u of them read", size, read));
+void ReceiveCall::valueEndRefused() const {
+  refuseMessage(sa, id, Zok::format("%u value bytes, %u of them read", size, consumed()));
 }
 
 void ReceiveCall::envelopeResolve(std::vector<Zok::AttributeId> const& accepted) {
@@ -118,11 +111,6 @@ void ReceiveCall::childEntityIdCheck(Zok::EntityId const& eid, Zok::Entity const
                                 Zok::format(": a child under entity id %llu, which a local adapter is registered under",
                                             static_cast<unsigned long long>(eid.value())));
   }
-}
-
-void ReceiveCall::restSkip() {
-  unsigned const read = consumed();
-  if (read < size) src.nextBytes(size - read);
 }
 
 void ReceiveCall::channelModeIs(unsigned mode) const {

@@ -35,8 +35,11 @@ constexpr std::size_t maxReceivedStringBytes = Zok::NboAttrLog::maxStringBytes;
 // One message being received: its source, its bounds, its envelope.
 class ReceiveCall {
  public:
-  ReceiveCall(Zok::StreamAdapter& sa, Zok::AttributeId id, unsigned size, Zok::Ptr<AttrLogIn> const& in,
-              AttrLogIn& src);
+  ReceiveCall(Zok::StreamAdapter& s, Zok::AttributeId i, unsigned n, Zok::Ptr<AttrLogIn> const& given,
+              AttrLogIn& source)
+      : sa(s), id(i), size(n), in(given), src(source), startReadable_(source.readableBytes()), childOffset_(0) {
+    if (__builtin_expect(startReadable_ < size, 0)) sizeRefused();
+  }
 
   Zok::StreamAdapter& sa;
   // The header's id, replaced by the one an envelope resolves to.
@@ -49,9 +52,11 @@ class ReceiveCall {
 
   bool given() const { return static_cast<bool>(in); }
   // Value bytes read since the message's value began.
-  unsigned consumed() const { return startReadable_ - src.readableBytes(); }
+  __attribute__((always_inline)) unsigned consumed() const { return startReadable_ - src.readableBytes(); }
   // Refuses the message unless all its bytes have been read.
-  void valueEnd() const;
+  __attribute__((always_inline)) void valueEnd() const {
+    if (__builtin_expect(consumed() != size, 0)) valueEndRefused();
+  }
   // Reads the envelope and resolves it to the first candidate in `accepted`
   // (either sign); the trailing word of a positive result is read too.
   void envelopeResolve(std::vector<Zok::AttributeId> const& accepted);
@@ -65,11 +70,16 @@ class ReceiveCall {
   // `existing` (the child found under its key, or none).
   void childEntityIdCheck(Zok::EntityId const& eid, Zok::Entity const* existing) const;
   // Moves the reader to the message's end.
-  void restSkip();
+  void restSkip() {
+    unsigned const read = consumed();
+    if (read < size) src.nextBytes(size - read);
+  }
   void channelModeIs(unsigned mode) const;
   Zok::NboAttrLog::Demuxer* demux() const { return sa.streamDemuxer(); }
 
  private:
+  [[noreturn]] void sizeRefused() const;
+  [[noreturn]] void valueEndRefused() const;
   unsigned const startReadable_;
   unsigned childOffset_;
 };
@@ -126,8 +136,27 @@ inline AttrLogIn* sourceOf(Zok::StreamAdapter const& sa) {
 
 // The frame's checks before anything is read: an adapter already applying a
 // message, and a read-only proxy that may not take `id`.
-void receiveChecks(Zok::StreamAdapter& sa, Zok::AttributeId id);
-void readOnlyCheck(Zok::StreamAdapter& sa, Zok::AttributeId id);
+[[noreturn]] void alreadyActive();
+void readOnlyRemoteCheck(Zok::StreamAdapter& sa, Zok::AttributeId id);
+inline void receiveChecks(Zok::StreamAdapter& sa, Zok::AttributeId) {
+  if (__builtin_expect(sa.isActive(), 0)) alreadyActive();
+}
+inline void readOnlyCheck(Zok::StreamAdapter& sa, Zok::AttributeId id) {
+  if (__builtin_expect(sa.isReadOnlyRemote(), 0)) readOnlyRemoteCheck(sa, id);
+}
+
+// A reading limit of the message's size for the life of the frame, on an
+// input the frame holds.
+class MessageBound {
+ public:
+  MessageBound(AttrLogIn& in, unsigned size) : in_(in) { in_.limitPush(size); }
+  ~MessageBound() { in_.limitPop(); }
+  MessageBound(MessageBound const&) = delete;
+  MessageBound& operator=(MessageBound const&) = delete;
+
+ private:
+  AttrLogIn& in_;
+};
 
 // The frame: the source stream, the checks, the envelope, the flow-in
 // record, then the row of the (resolved) id, the sync-mode message or the
@@ -148,13 +177,14 @@ void receive(SA& sa, ReceiveTable<SA> const& table, Zok::AttributeId id,
     readOnlyCheck(sa, id);
   }
   // No read passes the message's end.
-  Zok::ConnectionInSizeAnchor bound(Zok::Ptr<Zok::Connection::In>(src), size);
+  MessageBound const bound(*src, size);
   ReceiveCall call(sa, id, size, in, *src);
   if ((id == 144 || id == -144) && !table.envelopeIds().empty()) {
     call.envelopeResolve(table.envelopeIds());
     if (!in && call.id != id) readOnlyCheck(sa, call.id);
   }
-  if (Zok::NboAttrLog::Demuxer* demux = call.demux()) call.flowIn = demux->flowIn(sa.entityId());
+  Zok::NboAttrLog::Demuxer* const demux = call.demux();
+  if (demux && demux->flowIns() != 0) call.flowIn = demux->flowIn(sa.entityId());
   if (ReceiveRow<SA> const* row = table.row(call.id)) {
     row->handle(sa, call);
     call.restSkip();

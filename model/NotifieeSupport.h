@@ -27,38 +27,47 @@ bool store(T& field, V const& v) {
 
 // Which notifiees of a base type's list belong to the class N, remembered
 // per vtable: the answer of dynamic_cast depends only on the vptr of the
-// entry, so it is asked once per dynamic type. Each slot holds the vptr of a
-// type known to be an N at the entry's own address (hits) or known not to
-// be an N (misses); a type whose N lies elsewhere is never remembered. The
-// slots are written whole, so a thread reads either an old fact or a new
-// one, both true.
+// entry, so it is asked once per dynamic type. A fact is the vptr of a type
+// known to be an N at the entry's own address, or known not to be an N (the
+// vptr with its low bit set); a type whose N lies elsewhere is never
+// remembered. Facts sit in sets of two by a hash of the vptr, the newest
+// first, so that two classes met in turn (an adapter and a reactor of the
+// same entity) both stay. Each fact is written whole, so a thread reads
+// either an old fact or a new one, both true.
 template <class N, class E>
 class __attribute__((visibility("hidden"))) NotifieeFilter {
  public:
   static N* cast(E* e) {
-    void const* const key = vptrOf(e);
-    unsigned const slot = slotOf(key);
-    if (__atomic_load_n(&hits_[slot], __ATOMIC_RELAXED) == key) return static_cast<N*>(e);
-    if (__atomic_load_n(&misses_[slot], __ATOMIC_RELAXED) == key) return nullptr;
-    return learn(e, key, slot);
+    std::uintptr_t const key = vptrOf(e);
+    std::uintptr_t* const set = setOf(key);
+    std::uintptr_t const a = __atomic_load_n(&set[0], __ATOMIC_RELAXED);
+    if ((a & ~missBit) == key) return (a & missBit) ? nullptr : static_cast<N*>(e);
+    std::uintptr_t const b = __atomic_load_n(&set[1], __ATOMIC_RELAXED);
+    if ((b & ~missBit) == key) return (b & missBit) ? nullptr : static_cast<N*>(e);
+    return learn(e, key, set);
   }
 
  private:
-  static constexpr unsigned slots = 8;
-  static void const* vptrOf(E const* e) {
-    void const* v;
+  static constexpr unsigned sets = 16;
+  static constexpr std::uintptr_t missBit = 1;  // vtables are aligned
+  static std::uintptr_t vptrOf(E const* e) {
+    std::uintptr_t v;
     std::memcpy(&v, static_cast<void const*>(e), sizeof v);
     return v;
   }
-  static unsigned slotOf(void const* key) { return (reinterpret_cast<std::uintptr_t>(key) >> 3) & (slots - 1); }
-  __attribute__((noinline)) static N* learn(E* e, void const* key, unsigned slot) {
+  static std::uintptr_t* setOf(std::uintptr_t key) {
+    return facts_ + 2 * (((key >> 3) ^ (key >> 9)) & (sets - 1));
+  }
+  __attribute__((noinline)) static N* learn(E* e, std::uintptr_t key, std::uintptr_t* set) {
     N* n = dynamic_cast<N*>(e);
-    if (!n) __atomic_store_n(&misses_[slot], key, __ATOMIC_RELAXED);
-    else if (n == static_cast<N*>(e)) __atomic_store_n(&hits_[slot], key, __ATOMIC_RELAXED);
+    std::uintptr_t const fact = !n ? key | missBit : n == static_cast<N*>(e) ? key : 0;
+    if (fact) {
+      __atomic_store_n(&set[1], __atomic_load_n(&set[0], __ATOMIC_RELAXED), __ATOMIC_RELAXED);
+      __atomic_store_n(&set[0], fact, __ATOMIC_RELAXED);
+    }
     return n;
   }
-  static inline void const* hits_[slots] = {};
-  static inline void const* misses_[slots] = {};
+  static inline std::uintptr_t facts_[2 * sets] = {};
 };
 
 // The notifiee as the class a handler belongs to; null for another class.

@@ -71,6 +71,29 @@ __attribute__((always_inline)) inline std::uint8_t* putBe(std::uint8_t* p, std::
   return p + n;
 }
 
+// The reading counterpart: n big-endian bytes at p, whole words for the
+// widths of the values.
+__attribute__((always_inline)) inline std::uint64_t getBe(std::uint8_t const* p, unsigned n) {
+  if (__builtin_constant_p(n) && (n == 1 || n == 2 || n == 4 || n == 8)) {
+    if (n == 1) return p[0];
+    if (n == 2) {
+      std::uint16_t w;
+      __builtin_memcpy(&w, p, 2);
+      return __builtin_bswap16(w);
+    }
+    std::uint32_t hi;
+    __builtin_memcpy(&hi, p, 4);
+    hi = __builtin_bswap32(hi);
+    if (n == 4) return hi;
+    std::uint32_t lo;
+    __builtin_memcpy(&lo, p + 4, 4);
+    return (static_cast<std::uint64_t>(hi) << 32) | __builtin_bswap32(lo);
+  }
+  std::uint64_t v = 0;
+  for (unsigned i = 0; i < n; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
 // Seven bits a byte, lowest first; the top bit says that more follow.
 inline std::uint8_t* putVar(std::uint8_t* p, std::uint32_t v) {
   while (v >= 0x80) {
@@ -243,10 +266,9 @@ class In : public PtrInterface {
     if (__builtin_expect(n > readableBytes(), 0)) needFailed(n);
   }
   [[noreturn]] void needFailed(unsigned n) const;
-  std::uint64_t be(unsigned n) {
+  __attribute__((always_inline)) std::uint64_t be(unsigned n) {
     if (std::uint8_t const* p = span(n)) {
-      std::uint64_t v = 0;
-      for (unsigned i = 0; i < n; ++i) v = (v << 8) | p[i];
+      std::uint64_t const v = Wire::getBe(p, n);
       advance(n);
       return v;
     }

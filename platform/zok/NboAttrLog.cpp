@@ -177,9 +177,55 @@ inline bool var4(std::uint8_t const* q, unsigned* used, std::uint32_t* v) {
   return true;
 }
 
+// A header's fields into m: the kind and flags from its first byte, the
+// numbers as read (the ids unfolded).
+inline void headerFieldsIs(Message* m, std::uint8_t lead, std::uint64_t eid, std::uint32_t aid, std::uint8_t b,
+                           std::uint32_t last, unsigned valueSize) {
+  auto unfold = [](std::uint32_t u) { return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1))); };
+  m->kind = lead & 0x0f;
+  m->entityId = EntityId(eid);
+  m->attrId = unfold(aid);
+  if (m->kind == attrMessageKind) {
+    m->flag = (lead & attrFlagBit) != 0;
+    m->final = (lead & attrFinalBit) != 0;
+    m->width = b;
+    m->record = unfold(last);
+  } else {
+    m->transactionType = b;
+    m->transactionCount = last;
+  }
+  m->valueSize = valueSize;
+}
+
+// The usual header, read when all of the most bytes a header takes are at
+// p: a known kind whose numbers take at most eight, four and four bytes.
+// False for any other, which parseHeader reads with every bound.
+inline bool parseUsualHeader(std::uint8_t const* p, Message* m, unsigned* headerBytes) {
+  std::uint8_t const lead = p[0];
+  if (!leadKnown(lead)) return false;
+  unsigned used;
+  std::uint32_t lo, hi = 0;
+  unsigned i = 1;
+  if (var4(p + 1, &used, &lo)) {
+    i += used;
+  } else {
+    if (!var4(p + 5, &used, &hi)) return false;
+    i += 4 + used;
+  }
+  std::uint32_t aid, last;
+  if (!var4(p + i, &used, &aid)) return false;
+  i += used;
+  std::uint8_t const b = p[i++];
+  if (!var4(p + i, &used, &last)) return false;
+  i += used;
+  headerFieldsIs(m, lead, lo | (static_cast<std::uint64_t>(hi) << 28), aid, b, last, (unsigned(p[i]) << 8) | p[i + 1]);
+  *headerBytes = i + 2;
+  return true;
+}
+
 // A message's header read from the `have` bytes at p: its fields, where it
 // ends and how long its value is. Every field is bounded as the readers
-// bound it; `why` says what is malformed.
+// bound it; `why`, when given, says what is malformed.
 Scan parseHeader(std::uint8_t const* p, unsigned have, Message* m, unsigned* headerBytes, String8* why) {
   unsigned i = 0;
   bool tooLong = false;
@@ -224,17 +270,13 @@ Scan parseHeader(std::uint8_t const* p, unsigned have, Message* m, unsigned* hea
   };
   auto stop = [&] {
     if (!tooLong) return Scan::cut;
-    *why = format("attribute-log header number of more than its bytes at header byte %u", i - 1);
+    if (why) *why = format("attribute-log header number of more than its bytes at header byte %u", i - 1);
     return Scan::malformed;
-  };
-  auto unfold = [](std::uint64_t v) {
-    std::uint32_t const u = static_cast<std::uint32_t>(v);
-    return static_cast<std::int32_t>((u >> 1) ^ (0u - (u & 1)));
   };
   if (have == 0) return Scan::cut;
   std::uint8_t const lead = p[i++];
   if (!leadKnown(lead)) {
-    *why = unknownKind(lead);
+    if (why) *why = unknownKind(lead);
     return Scan::malformed;
   }
   std::uint64_t eid, aid, last;
@@ -244,19 +286,8 @@ Scan parseHeader(std::uint8_t const* p, unsigned have, Message* m, unsigned* hea
   std::uint8_t const b = p[i++];
   if (!var(5, 0x0f, &last)) return stop();
   if (have - i < 2) return Scan::cut;
-  m->kind = lead & 0x0f;
-  m->entityId = EntityId(eid);
-  m->attrId = unfold(aid);
-  if (m->kind == attrMessageKind) {
-    m->flag = (lead & attrFlagBit) != 0;
-    m->final = (lead & attrFinalBit) != 0;
-    m->width = b;
-    m->record = unfold(last);
-  } else {
-    m->transactionType = b;
-    m->transactionCount = static_cast<std::uint32_t>(last);
-  }
-  m->valueSize = (unsigned(p[i]) << 8) | p[i + 1];
+  headerFieldsIs(m, lead, eid, static_cast<std::uint32_t>(aid), b, static_cast<std::uint32_t>(last),
+                 (unsigned(p[i]) << 8) | p[i + 1]);
   *headerBytes = i + 2;
   return Scan::whole;
 }
@@ -289,11 +320,17 @@ bool In::readyHeader(Message* mp, unsigned* headerBytes) const {
   std::uint8_t const* at = peek(bytes, maxHeaderBytes, &got);
   Message& m = *mp;
   unsigned& header = *headerBytes;
-  String8 why;
-  switch (parseHeader(at, got, &m, &header, &why)) {
-    case Scan::cut: return false;
-    case Scan::malformed: framingLost(why);
-    case Scan::whole: break;
+  if (got < maxHeaderBytes || !parseUsualHeader(at, &m, &header)) {
+    switch (parseHeader(at, got, &m, &header, nullptr)) {
+      case Scan::cut: return false;
+      case Scan::malformed: {
+        // Read again for the reason, which only a broken framing needs.
+        String8 why;
+        parseHeader(at, got, &m, &header, &why);
+        framingLost(why);
+      }
+      case Scan::whole: break;
+    }
   }
   unsigned const len = m.valueSize;
   // A message that can never be whole cannot be skipped either: where the
@@ -318,8 +355,7 @@ Message In::nextMessageHeader() {
   {
     Message m;
     unsigned header = 0;
-    String8 why;
-    if (parseHeader(span(1), runBytes(), &m, &header, &why) == Scan::whole) {
+    if (parseHeader(span(1), runBytes(), &m, &header, nullptr) == Scan::whole) {
       advance(header);
       return m;
     }

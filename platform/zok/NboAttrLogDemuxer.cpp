@@ -63,11 +63,6 @@ void Demuxer::connect(Demuxer* a, Demuxer* b) {
   b->out_->peerIs(a->in_);
 }
 
-StreamAdapter* Demuxer::rawReactor(EntityId const& id) const {
-  auto it = reactors_.find(id);
-  return it == reactors_.end() ? nullptr : it->second.ptr();
-}
-
 Ptr<StreamAdapter> Demuxer::reactor(EntityId const& id) const { return Ptr<StreamAdapter>(rawReactor(id)); }
 
 void Demuxer::reactorIs(EntityId const& id, Ptr<StreamAdapter> const& sa) {
@@ -80,6 +75,7 @@ void Demuxer::reactorIs(EntityId const& id, Ptr<StreamAdapter> const& sa) {
   Ptr<StreamAdapter>& slot = reactors_[id];
   if (slot && slot != sa) slot->zokRegistrationIs(nullptr);
   slot = sa;
+  reactorIndex_.set(id, sa.ptr());
   sa->zokRegistrationIs(this);
   if (sa->hasUnifiedEntityId()) peerObjectIs(sa->zokNotifierEntity());
 }
@@ -102,6 +98,7 @@ void zokPeerMadeGone(PtrInterface const* o) {
 void Demuxer::reactorLeave(StreamAdapter const* sa) {
   for (auto it = reactors_.begin(); it != reactors_.end(); ++it) {
     if (it->second == sa) {
+      reactorIndex_.erase(it->first);
       reactors_.erase(it);
       break;
     }
@@ -121,6 +118,7 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId const& id) {
   auto it = reactors_.find(id);
   if (it == reactors_.end()) return Ptr<StreamAdapter>();
   Ptr<StreamAdapter> sa = it->second;
+  reactorIndex_.erase(id);
   reactors_.erase(it);
   if (sa->zokRegisteredDemuxer() == this) sa->zokRegistrationIs(nullptr);
   return sa;
@@ -346,6 +344,8 @@ class PeerFlagAnchor {
  public:
   explicit PeerFlagAnchor(PtrInterface const* o) : before_(PtrInterface::zokPeerFlagTargetIs(o)) {}
   ~PeerFlagAnchor() { PtrInterface::zokPeerFlagTargetIs(before_); }
+  PeerFlagAnchor(PeerFlagAnchor const&) = delete;
+  PeerFlagAnchor& operator=(PeerFlagAnchor const&) = delete;
 
  private:
   PtrInterface const* before_;
@@ -393,7 +393,7 @@ bool Demuxer::dispatchOne() {
     creationRecord();
     return true;
   }
-  Ptr<StreamAdapter> sa = reactor(h.entityId);
+  Ptr<StreamAdapter> const sa(rawReactor(h.entityId));
   if (!sa) {
     ++unrouted_;
     log_.add("unrouted " + eidText(h.entityId) + " " + std::to_string(h.attrId));

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "zok/EntityIdIndex.h"
 #include "zok/NboAttrLogFlow.h"
 #include "zok/Runtime.h"
 
@@ -70,7 +71,7 @@ class Demuxer : public PtrInterface {
   Ptr<In> const& in() const { return in_; }
 
   // Reactors: the state adapters registered under their entity ids.
-  StreamAdapter* rawReactor(EntityId const& id) const;
+  StreamAdapter* rawReactor(EntityId const& id) const { return reactorIndex_.find(id); }
   Ptr<StreamAdapter> reactor(EntityId const& id) const;
   // Registers sa under id (an adapter is registered once: this moves it).
   void reactorIs(EntityId const& id, Ptr<StreamAdapter> const& sa);
@@ -199,6 +200,8 @@ class Demuxer : public PtrInterface {
   Ptr<In> in_;
   Ptr<Out> out_;
   std::map<EntityId, Ptr<StreamAdapter>> reactors_;
+  // The same adapters for dispatch.
+  EntityIdIndex<StreamAdapter> reactorIndex_;
   std::map<EntityId, Ptr<FlowIn>> flowIns_;
   std::size_t partialBytes_;
   Caps caps_;

@@ -14,6 +14,7 @@
 // handlers and so on) are entered into frameworkCalls().
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // Output, entity id, demultiplexer, message channel.
   Ptr<NboAttrLog::Out> nboAttrLogOut() const { return out_; }
   NboAttrLog::Out* zokRawOut() const { return out_.ptr(); }
+  // The output as the adapter holds it, for a writer that ends before the
+  // adapter can move to another.
+  Ptr<NboAttrLog::Out> const& zokHeldOut() const { return out_; }
   EntityId const& entityId() const { return entityId_; }
   bool hasUnifiedEntityId() const { return unified_; }
   void hasUnifiedEntityIdIs(bool v) { unified_ = v; }
@@ -83,7 +87,10 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // id is the one both ends use.
   void doEntityIdIs(EntityId const& id, NboAttrLog::Demuxer* demux, bool unified);
   // The demultiplexer of the output's reverse log; may be null.
-  NboAttrLog::Demuxer* streamDemuxer() const;
+  NboAttrLog::Demuxer* streamDemuxer() const {
+    NboAttrLog::In* in = out_ ? out_->zokRawReverseLog() : nullptr;
+    return in ? in->zokDemuxer() : nullptr;
+  }
   NboAttrLog::Demuxer* zokRegisteredDemuxer() const { return registeredIn_; }
   void zokRegistrationIs(NboAttrLog::Demuxer* d) { registeredIn_ = d; }
   // The context of the constructor when it is a message channel.
@@ -186,15 +193,51 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   void handleAttrFlowOutResultIs(AttributeId r) { flowOutResult_ = r; }
 
   // The newest framework calls and notification exceptions (RecentLog).
-  std::vector<std::string> const& frameworkCalls() const { return calls_.entries(); }
+  // The calls are kept as their kind and numbers and put into words when
+  // read: the log is written on every step of a resend.
+  std::vector<std::string> const& frameworkCalls() const;
   void frameworkCallsDel() { calls_.clear(); }
   std::vector<AttributeId> const& notificationExceptions() const { return exceptions_.entries(); }
 
  protected:
   StreamAdapter(BitSet flags, unsigned n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
-  void frameworkCallIs(std::string entry) { calls_.add(std::move(entry)); }
+  void frameworkCallIs(std::string entry) { calls_.add(Call{Call::text, 0, 0, 0, std::move(entry)}); }
 
  private:
+  // One framework call: its kind, up to three numbers, and a text for the
+  // calls that carry one (a name, an exception's message).
+  struct Call {
+    enum Kind : unsigned char {
+      text,
+      handleAttrFlowOut,
+      freeResyncState,
+      zokInstantiateSerialize,
+      doSerializeOrphan,
+      handleAttrTransaction,
+      doNotification,
+      syncModeIs,
+      zokDoZombieReactors,
+      doRemountSelf,
+      onNotificationException,
+      onZeroReferences,
+      convertedToWritable,
+      doThrowReadOnly,
+      prepareImmediateTransmission,
+      zokOnInit,
+      doFixChildFlags,
+      doThis,
+      doBaseZokNboAttrLogSaMsg,
+    };
+    Kind kind;
+    std::int32_t a;
+    std::uint32_t b;
+    std::uint32_t c;
+    std::string words;
+  };
+  void callIs(Call::Kind kind, std::int32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0) {
+    calls_.add(Call{kind, a, b, c, std::string()});
+  }
+  static std::string callWords(Call const& call);
   bool flowInRecordFor(NboAttrLog::Demuxer const& d, AttributeId id) const;
 
  private:
@@ -226,7 +269,8 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   bool wasSerialized_;
   AttributeId flowOutResult_;
   unsigned baseMessages_;
-  RecentLog<std::string> calls_;
+  RecentLog<Call> calls_;
+  mutable std::vector<std::string> callWords_;  // what frameworkCalls() last gave
   RecentLog<AttributeId> exceptions_;
 };
 
@@ -248,10 +292,16 @@ class Entity::ZokNboAttrLogSa : public StreamAdapter {
 class Entity::ZokNboAttrLogSa::IsActiveAnchor {
  public:
   IsActiveAnchor() {}
-  ~IsActiveAnchor();
+  ~IsActiveAnchor() {
+    if (sa_) sa_->isActiveIs(false);
+  }
   IsActiveAnchor(IsActiveAnchor const&) = delete;
   IsActiveAnchor& operator=(IsActiveAnchor const&) = delete;
-  void telIs(StreamAdapter* sa);
+  void telIs(StreamAdapter* sa) {
+    if (sa_ && sa_.ptr() != sa) sa_->isActiveIs(false);
+    sa_ = sa;
+    if (sa_) sa_->isActiveIs(true);
+  }
   template <class T>
   void telIs(Ptr<T> const& sa) {
     telIs(static_cast<StreamAdapter*>(sa.ptr()));

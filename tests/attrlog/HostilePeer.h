@@ -18,6 +18,9 @@ class HostilePeer {
   typedef Zok::NboAttrLog::Out Out;
 
   explicit HostilePeer(Demuxer* victim) : victim_(victim), out_(Out::OutIs()) { out_->peerIs(victim->in()); }
+  // One that writes into an output already connected to the victim, after
+  // what that output holds.
+  HostilePeer(Demuxer* victim, Zok::Ptr<Out> const& out) : victim_(victim), out_(out) {}
 
   // The creation record of a directory of `type` ("Corvane::AradPhyConfigDir"
   // and so on) named `name`, addressed by `id`.

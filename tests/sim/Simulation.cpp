@@ -21,6 +21,7 @@
 #include "attrlog/AradPhyStatusDirSa.h"
 #include "attrlog/AradPhyStatusPtrDirSa.h"
 #include "attrlog/AradPhyStatusSa.h"
+#include "attrlog/HostilePeer.h"
 #include "model/AradPhyConfigDir.h"
 #include "model/AradPhyConfigPtrDir.h"
 #include "model/AradPhyStatusDir.h"
@@ -221,6 +222,9 @@ struct Link {
   std::map<std::pair<std::uint64_t, Zok::AttributeId>, unsigned> begun;
   // Hung up from a reactor of the peer: its demultiplexers are gone.
   bool hungUp = false;
+  // What a hostile peer made A keep, by the ids it chose.
+  std::uint64_t hostileIds = 0;
+  std::vector<std::uint64_t> hostileDirs, hostileStatuses, hostileLanes;
 
   Ptr<HangUp> hangUp;
 
@@ -318,6 +322,7 @@ class World {
   void watchDoom();
   void churn(Link& l, std::uint32_t which, std::uint32_t v);
   void takeover(Link& l, std::uint32_t which);
+  void flood(Link& l, std::uint32_t kind, std::uint32_t v);
 
  public:
   String8 stringOf(std::uint32_t v, bool lane) const;
@@ -516,6 +521,15 @@ void World::connect(Link& l) {
   l.a->out()->pieceBytesIs(o_.pieceBytes);
   // Ids of the same length in every run, so that a list replays exactly
   // however many outputs the process made before.
+  // A's end takes only a little from a hostile peer, so that every cap is
+  // met within a run.
+  if (o_.hostile) {
+    Demuxer::Caps caps;
+    caps.peerObjects = 300;
+    caps.flowIns = 40;
+    caps.partialBytes = 24 * 1024;
+    l.a->capsIs(caps);
+  }
   std::uint64_t const range = l.name == "B" ? 1 : 3;
   l.a->out()->nextEntityIdIs((range << 32) + 2);
   l.p->out()->nextEntityIdIs(((range + 1) << 32) + 2);
@@ -662,6 +676,7 @@ void World::drop(std::unique_ptr<Link>& l) {
       for (auto it = s->laneStatusIteratorConst(); it; ++it) collect(it.ptr());
   };
   for (EntityId const& id : l->p->replicaIds()) collect(l->p->replica(id).ptr());
+  for (EntityId const& id : l->a->replicaIds()) collect(l->a->replica(id).ptr());
   std::string const name = l->name;
   l.reset();
   std::vector<Entity*> const live = Entity::zokLiveEntities();
@@ -672,6 +687,11 @@ void World::drop(std::unique_ptr<Link>& l) {
 
 // ---------------------------------------------------------------------------
 // Moving messages.
+
+// A message a cap refused: what a hostile peer meets.
+bool cappedRefusal(std::exception const& e) {
+  return dynamic_cast<Zok::RangeException const*>(&e) && std::string(e.what()).find("the cap") != std::string::npos;
+}
 
 // A pointer directory's reference whose target the peer does not know (its
 // insert was held back, or lost with a connection, and has not come again)
@@ -706,6 +726,7 @@ unsigned World::dispatch(Demuxer& d, std::uint32_t most, bool peerSide) {
         if (owner && owner->hungUp) return n;
         if (d.isBroken()) fail(str(d.name()) + ": framing lost on an honest connection: " + e.what());
         if (peerSide && refusedReference(d, e)) continue;
+        if (!peerSide && o_.hostile && cappedRefusal(e)) continue;
         fail(str(d.name()) + " refused an honest message (" + std::to_string(d.lastDispatched().attrId) + " of " +
              std::to_string(d.lastDispatched().entityId.value()) + "): " + exceptionText(e));
       }
@@ -724,6 +745,7 @@ unsigned World::dispatch(Demuxer& d, std::uint32_t most, bool peerSide) {
     } catch (std::exception const& e) {
       if (d.isBroken()) fail(str(d.name()) + ": framing lost on an honest connection: " + e.what());
       if (peerSide && refusedReference(d, e)) continue;
+      if (!peerSide && o_.hostile && cappedRefusal(e)) continue;
       fail(str(d.name()) + " refused an honest message (" + std::to_string(d.lastDispatched().attrId) + " of " +
            std::to_string(d.lastDispatched().entityId.value()) + "): " + exceptionText(e));
     }
@@ -1221,6 +1243,13 @@ void World::checkHeld(bool complete) {
     for (auto const& t : l->twins) walk(t.second.ptr());
     for (EntityId const& id : l->p->replicaIds()) walk(l->p->replica(id).ptr());
   }
+  // What a hostile peer made at A is the connection's, not A's tree.
+  std::unordered_set<Entity const*> const beforePeerMade = held;
+  for (Link* l : links())
+    for (EntityId const& id : l->a->replicaIds()) walk(l->a->replica(id).ptr());
+  std::unordered_set<Entity const*> peerMadeAtA;
+  for (Entity const* e : held)
+    if (!beforePeerMade.count(e)) peerMadeAtA.insert(e);
   for (Entity* e : Entity::zokLiveEntities()) {
     bool const ours = dynamic_cast<AradPhyConfig*>(e) || dynamic_cast<AradPhyStatus*>(e) ||
                       dynamic_cast<AradPhyLaneStatus*>(e) || dynamic_cast<AradPhyConfigDir*>(e) ||
@@ -1245,9 +1274,11 @@ void World::checkHeld(bool complete) {
           continue;
         }
         if (!held.count(e)) fail(where + " holds dead " + str(e->fullName()));
-        if (sourceEnd && !atA.count(e)) fail(where + " holds " + str(e->fullName()) + ", which is not A's");
+        if (sourceEnd && !atA.count(e) && !peerMadeAtA.count(e))
+          fail(where + " holds " + str(e->fullName()) + ", which is not A's");
       }
-      if (complete && d->flowIns() != 0) {
+      // What a hostile peer left open at A lasts as long as its connection.
+      if (complete && d->flowIns() != 0 && !(sourceEnd && o_.hostile)) {
         std::string ids;
         for (EntityId const& id : d->flowInIds()) ids += " " + std::to_string(id.value());
         fail(str(d->name()) + " keeps " + std::to_string(d->flowIns()) + " flow-in records at rest:" + ids);
@@ -1736,8 +1767,102 @@ void World::step(Step const& s) {
       return;
     }
     case Op::peerTakeover: takeover(*link(s.a), s.b); return;
+    case Op::peerFlood: flood(*link(s.a), s.b, s.c); return;
     case Op::count: return;
   }
+}
+
+// A peer that keeps every rule of the wire and none of restraint sends A
+// what makes it keep more: creation records under new ids, inserts without
+// end, pieces never finished, begin markers never ended. A takes them up to
+// its caps and refuses the rest with the range error; its own
+// registrations keep routing.
+void World::flood(Link& l, std::uint32_t kind, std::uint32_t v) {
+  if (!l.up) return;
+  Demuxer::Caps const caps = l.a->caps();
+  unsigned const n = 5 + v % 56;
+  auto fresh = [&l] { return (std::uint64_t(0x7ffe) << 32) + 2 + l.hostileIds++; };
+  auto any = [v](std::vector<std::uint64_t> const& ids, unsigned i) {
+    return ids.empty() ? std::uint64_t(0) : ids[mix(v + i) % ids.size()];
+  };
+  auto dirRecord = [&](testing_support::HostilePeer& peer) {
+    std::uint64_t const id = fresh();
+    peer.directoryRecord("Corvane::AradPhyStatusDir", "hostile" + std::to_string(id & 0xffff), id);
+    l.hostileDirs.push_back(id);
+  };
+  testing_support::HostilePeer peer(l.a.ptr(), l.p->out());
+  static char const* const kinds[] = {"creation records", "inserts", "pieces never finished", "begin markers"};
+  did(l.name + " floods A with " + std::to_string(n) + " " + kinds[kind % 4]);
+  for (unsigned i = 0; i < n; ++i) {
+    switch (kind % 4) {
+      case 0: dirRecord(peer); break;
+      case 1: {
+        if (l.hostileDirs.empty()) {
+          dirRecord(peer);
+          break;
+        }
+        std::uint64_t const status = any(l.hostileStatuses, i);
+        std::uint64_t const id = fresh();
+        if ((i & 1) && status != 0) {
+          peer.laneInsert(status, static_cast<unsigned char>(mix(v + i) % 8), id);
+          l.hostileLanes.push_back(id);
+        } else {
+          peer.statusInsert(any(l.hostileDirs, i), "h" + std::to_string(id & 0xffff), id);
+          l.hostileStatuses.push_back(id);
+        }
+        break;
+      }
+      case 2: {
+        bool const lane = (i & 1) && !l.hostileLanes.empty();
+        std::uint64_t const target = lane ? any(l.hostileLanes, i) : any(l.hostileStatuses, i);
+        if (target != 0) peer.piece(target, lane ? 262 : 337, 30000, 0, std::string(2000, 'h'));
+        break;
+      }
+      default: {
+        bool const lanes = (i & 1) && !l.hostileStatuses.empty();
+        std::uint64_t const target = lanes ? any(l.hostileStatuses, i) : any(l.hostileDirs, i);
+        if (target != 0) peer.marker(target, lanes ? 387 : 258, StreamAdapter::attrTransactionBegin_);
+        break;
+      }
+    }
+  }
+  std::map<std::uint64_t, StreamAdapter*> before;
+  for (EntityId const& id : l.a->reactorIds())
+    if (id.value() >> 32 != 0x7ffe) before[id.value()] = l.a->rawReactor(id);
+  Ptr<Demuxer> const a = l.a;
+  unsigned refused = 0;
+  for (bool moved = true; moved;) {
+    moved = flush(l, false, ~0u) != 0;
+    for (;;) {
+      try {
+        if (!a->dispatchOne()) break;
+      } catch (std::exception const& e) {
+        if (!cappedRefusal(e)) fail("a valid message of a hostile peer was refused not by a cap: " + exceptionText(e));
+        ++refused;
+        std::string const what = e.what();
+        if (stats_) {
+          if (what.find("live objects") != std::string::npos) ++stats_->objectCapRefusals;
+          else if (what.find("flow-in record") != std::string::npos) ++stats_->flowInCapRefusals;
+          else if (what.find("partial string") != std::string::npos) ++stats_->byteCapRefusals;
+        }
+      }
+      moved = true;
+    }
+  }
+  if (a->isBroken()) fail("a hostile peer's valid messages broke the connection");
+  if (a->peerObjects() > caps.peerObjects)
+    fail(std::to_string(a->peerObjects()) + " objects of the peer kept, past the cap of " +
+         std::to_string(caps.peerObjects));
+  if (a->flowIns() > caps.flowIns)
+    fail(std::to_string(a->flowIns()) + " flow-in records kept, past the cap of " + std::to_string(caps.flowIns));
+  if (a->partialBytes() > caps.partialBytes)
+    fail(std::to_string(a->partialBytes()) + " bytes of partial strings kept, past the cap of " +
+         std::to_string(caps.partialBytes));
+  for (auto const& b : before)
+    if (a->rawReactor(EntityId(b.first)) != b.second)
+      fail("a hostile peer's message moved A's registration " + std::to_string(b.first));
+  did(std::to_string(refused) + " refused at the caps; A keeps " + std::to_string(a->peerObjects()) + " objects, " +
+      std::to_string(a->flowIns()) + " flow-ins, " + std::to_string(a->partialBytes()) + " partial bytes");
 }
 
 // A resend paused again and again, with a change of its collection before
@@ -1936,6 +2061,7 @@ unsigned weightOf(Op op, Options const& o) {
     case Op::linkRemount: return 1;
     case Op::peerHangUp: return 1;
     case Op::peerTakeover: return o.hostile ? 2 : 0;
+    case Op::peerFlood: return o.hostile ? 4 : 0;
     case Op::count: return 0;
   }
   return 0;
@@ -1993,6 +2119,24 @@ std::vector<Step> decode(std::uint8_t const* data, std::size_t size, Options* op
     steps.push_back(Step{op, x | (y << 8), y | (z << 8), z | (x << 8)});
   }
   return steps;
+}
+
+std::vector<std::uint8_t> encode(Options const& o, std::vector<Step> const& steps) {
+  static unsigned const pieces[] = {16, 64, 200, 1024};
+  static unsigned const rings[] = {4096, 8192, 65536};
+  unsigned piece = 0, ring = 0;
+  while (piece < 3 && pieces[piece] != o.pieceBytes) ++piece;
+  while (ring < 2 && rings[ring] != o.peerRing) ++ring;
+  std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>((o.weakReplicas ? 1 : 0) | (o.weakLoose ? 2 : 0) |
+                                                            (o.replaceOnResync ? 4 : 0) | (o.doomReactor ? 8 : 0) |
+                                                            (piece << 4) | (ring << 6))};
+  for (Step const& s : steps) {
+    bytes.push_back(static_cast<std::uint8_t>(s.op));
+    bytes.push_back(static_cast<std::uint8_t>(s.a));
+    bytes.push_back(static_cast<std::uint8_t>(s.b));
+    bytes.push_back(static_cast<std::uint8_t>(s.c));
+  }
+  return bytes;
 }
 
 namespace {

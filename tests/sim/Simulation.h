@@ -20,16 +20,21 @@ namespace sim {
 
 // The kinds of steps. The three arguments of a step are taken modulo what
 // the scene holds when it runs, so that any list runs in any state.
-#define SIM_OPS(X)                                                                                                 \
-  /* changes of the source */                                                                                      \
-  X(configCreate)                                                                                                  \
-  X(configDelete) X(statusCreate) X(statusDelete) X(laneCreate) X(laneDelete) X(configSet) X(statusSet) X(laneSet) \
-      X(laneString) X(childSet) X(pointerInsert) X(pointerDelete) X(looseMake) X(looseDrop) X(doomedCreate)        \
-          X(resendChurn) /* the connections and the framework */                                                   \
-      X(room) X(budget) X(immediate) X(fault) X(idsLeft) X(adapterState) X(flowOutRun) X(flowOutEnd) X(deliver)    \
-          X(linkBreak) X(linkResync) X(peerConnect) X(peerDrop) X(quiesce) X(linkRemount)                          \
-              X(peerHangUp) /* a peer that sends what A never would */                                             \
-      X(peerTakeover)
+// clang-format off
+#define SIM_OPS(X)                                                          \
+  /* changes of the source */                                               \
+  X(configCreate) X(configDelete) X(statusCreate) X(statusDelete)           \
+  X(laneCreate) X(laneDelete) X(configSet) X(statusSet) X(laneSet)          \
+  X(laneString) X(childSet) X(pointerInsert) X(pointerDelete)               \
+  X(looseMake) X(looseDrop) X(doomedCreate)                                 \
+  /* the connections and the framework */                                   \
+  X(resendChurn) X(room) X(budget) X(immediate) X(fault) X(idsLeft)         \
+  X(adapterState) X(flowOutRun) X(flowOutEnd) X(deliver) X(linkBreak)       \
+  X(linkResync) X(peerConnect) X(peerDrop) X(quiesce) X(linkRemount)        \
+  X(peerHangUp)                                                             \
+  /* a peer that sends what A never would */                                \
+  X(peerTakeover) X(peerFlood)
+// clang-format on
 
 enum class Op : std::uint8_t {
 #define SIM_ENUM(name) name,
@@ -85,6 +90,9 @@ std::vector<Step> generate(std::uint64_t seed, std::size_t n, Options const& opt
 // Options and steps read from arbitrary bytes: the first bytes choose the
 // options, then four bytes make a step.
 std::vector<Step> decode(std::uint8_t const* data, std::size_t size, Options* options);
+// Bytes that decode to the options' scene choices and to steps of the same
+// kinds (their arguments shortened), for the fuzz target's seeds.
+std::vector<std::uint8_t> encode(Options const& options, std::vector<Step> const& steps);
 
 struct Failure {
   bool failed = false;
@@ -98,6 +106,11 @@ struct RunStats {
   std::size_t steps = 0;
   std::size_t quiescences = 0;
   unsigned long messages = 0;
+  // Messages of a hostile peer refused at A's caps: of the objects it
+  // made, of flow-in records, of bytes in partial strings.
+  unsigned long objectCapRefusals = 0;
+  unsigned long flowInCapRefusals = 0;
+  unsigned long byteCapRefusals = 0;
 };
 
 // Runs the steps, then brings the scene to quiescence and tears it down,

@@ -6,7 +6,7 @@
 //   sim_run [--seeds FIRST[-LAST]] [--steps N] [--off op,op...] [--only op,op...]
 //           [--weak 0|1] [--weak-loose 0|1] [--replace 0|1] [--doom 0|1]
 //           [--overlong 0|1] [--hostile 0|1] [--replay FILE] [--minimise]
-//           [--trace] [--keep-going]
+//           [--trace] [--keep-going] [--write-corpus DIR]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> off, only;
   int weak = -1, replace = -1, overlong = -1, hostile = -1, weakLoose = -1, doom = -1;
   bool minimiseIt = false, trace = false, keepGoing = false;
-  std::string replay;
+  std::string replay, corpus;
   for (int i = 1; i < argc; ++i) {
     std::string const a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
       overlong = std::atoi(next().c_str());
     } else if (a == "--replace") {
       replace = std::atoi(next().c_str());
+    } else if (a == "--write-corpus") {
+      corpus = next();
     } else if (a == "--replay") {
       replay = next();
     } else if (a == "--minimise") {
@@ -160,6 +162,12 @@ int main(int argc, char** argv) {
       o.disable(op);
     }
     std::vector<sim::Step> const steps = replay.empty() ? sim::generate(seed, n, o) : readSteps(replay);
+    if (!corpus.empty()) {
+      std::vector<std::uint8_t> const bytes = sim::encode(o, steps);
+      std::ofstream(corpus + "/seed-" + std::to_string(seed), std::ios::binary)
+          .write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      continue;
+    }
     if (minimiseIt) {
       std::string const want = outcomeInChild(o, steps);
       if (want.empty()) continue;

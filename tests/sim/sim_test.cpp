@@ -46,13 +46,33 @@ TEST(Simulation, WeakReplicasEqualTheirSourcesAtRest) {
   }
 }
 
-// A peer that also sends inserts under ids this end cannot give away.
-TEST(Simulation, AHostilePeerTakesOverNothing) {
+// A peer that also sends what A never would: inserts under ids A cannot
+// give away, and floods of creation records, inserts, pieces never finished
+// and begin markers never ended. A takes none of the ids and keeps no more
+// than its caps, in the middle of ordinary traffic.
+TEST(Simulation, AHostilePeerTakesOverNothingAndIsHeldToTheCaps) {
   for (std::uint64_t seed = 201; seed <= 210; ++seed) {
     sim::Options o = steered(seed);
     o.hostile = true;
     expectPasses(o, seed, 400);
   }
+}
+
+// Floods alone, with peers connecting and dropping: every cap is met.
+TEST(Simulation, FloodsMeetEveryCap) {
+  sim::Options o = sim::optionsFor(301);
+  o.hostile = true;
+  o.enabled = 0;
+  for (sim::Op op : {sim::Op::peerFlood, sim::Op::peerConnect, sim::Op::peerDrop, sim::Op::statusCreate,
+                     sim::Op::deliver, sim::Op::quiesce})
+    o.enabled |= std::uint64_t(1) << static_cast<unsigned>(op);
+  std::vector<sim::Step> const list = sim::generate(301, 300, o);
+  sim::RunStats stats;
+  sim::Failure const f = sim::run(o, list, &stats);
+  EXPECT_FALSE(f.failed) << f.what << "\n" << sim::listing(sim::minimise(o, list, 300));
+  EXPECT_GT(stats.objectCapRefusals, 0u);
+  EXPECT_GT(stats.flowInCapRefusals, 0u);
+  EXPECT_GT(stats.byteCapRefusals, 0u);
 }
 
 TEST(Simulation, ALongRunComesToRestAgainAndAgain) { expectPasses(steered(2), 2, 20000); }
@@ -80,6 +100,19 @@ TEST(Simulation, AnyBytesMakeAList) {
   for (sim::Step const& s : list) EXPECT_TRUE(o.enabledOp(s.op)) << sim::describe(s);
   sim::Failure const f = sim::run(o, list);
   EXPECT_FALSE(f.failed) << f.what << "\n" << sim::listing(list);
+}
+
+// The fuzz target's seeds decode to the scene and the kinds of steps they
+// were made from.
+TEST(Simulation, EncodedStepsDecodeToTheirKinds) {
+  sim::Options const o = sim::optionsFor(5);
+  std::vector<sim::Step> const list = sim::generate(5, 50, o);
+  std::vector<std::uint8_t> const bytes = sim::encode(o, list);
+  sim::Options back;
+  std::vector<sim::Step> const decoded = sim::decode(bytes.data(), bytes.size(), &back);
+  ASSERT_EQ(list.size(), decoded.size());
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].op, decoded[i].op) << i;
+  EXPECT_EQ(o.text(), back.text());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -180,6 +181,68 @@ TEST(DemuxerReactors, AreKeptByIdAndMovedWhenRegisteredAgain) {
   a->reactorIs(EntityId(14), first);
   a = Ptr<Demuxer>();  // an adapter outliving its demultiplexer is no longer registered
   EXPECT_EQ(nullptr, first->zokRegisteredDemuxer());
+}
+
+// Dispatch finds a reactor through an index beside the registrations: it must
+// follow every registration, move, displacement and deletion, whatever ids
+// the peers hand out.
+TEST(DemuxerReactors, ManyIdsStayFoundThroughRegistrationsMovesAndDeletions) {
+  Ptr<Demuxer> d = Demuxer::DemuxerIs("d");
+  std::map<std::uint64_t, Ptr<CrateSa>> expected;
+  auto check = [&](char const* phase) {
+    EXPECT_EQ(expected.size(), d->reactors()) << phase;
+    for (std::uint64_t range = 0; range < 3; ++range) {
+      for (std::uint64_t i = 0; i < 700; ++i) {
+        std::uint64_t const id = (range << 32) + i;
+        auto it = expected.find(id);
+        StreamAdapter* want = it == expected.end() ? nullptr : it->second.ptr();
+        ASSERT_EQ(want, d->rawReactor(EntityId(id))) << phase << " id " << id;
+      }
+    }
+  };
+  // Two ranges, as two outputs hand them out, and the null id.
+  for (std::uint64_t range = 0; range < 2; ++range) {
+    for (std::uint64_t i = 0; i < 600; ++i) {
+      std::uint64_t const id = (range << 32) + i;
+      expected[id] = adapterOn(d, EntityId(id));
+    }
+  }
+  check("registered");
+  for (std::uint64_t id = 0; id < 600; id += 3) {
+    EXPECT_TRUE(d->reactorDel(EntityId(id)));
+    expected.erase(id);
+  }
+  check("deleted");
+  // Moved to a new id (their old registration leaves), and displacing others.
+  for (std::uint64_t id = 1; id < 600; id += 7) {
+    if (!expected.count(id)) continue;
+    std::uint64_t const to = (std::uint64_t(1) << 32) + 650 + id % 50;
+    d->reactorIs(EntityId(to), expected[id]);
+    expected[to] = expected[id];
+    expected.erase(id);
+  }
+  for (std::uint64_t i = 0; i < 600; i += 5) {
+    std::uint64_t const id = (std::uint64_t(1) << 32) + i;
+    Ptr<CrateSa> other = adapterOn(d, EntityId(id));
+    expected[id] = other;
+  }
+  check("moved and displaced");
+  // Messages reach the reactor of their id.
+  Ptr<Demuxer> peer = Demuxer::DemuxerIs("peer");
+  Demuxer::connect(peer.ptr(), d.ptr());
+  for (auto const& e : expected) update(peer->out(), EntityId(e.first), 300, 1);
+  peer->out()->flush();
+  d->dispatch();
+  EXPECT_EQ(0u, d->unrouted());
+  for (auto const& e : expected) EXPECT_EQ("300:4 applying ", e.second->received) << e.first;
+  while (!expected.empty()) {
+    d->reactorDel(EntityId(expected.begin()->first));
+    expected.erase(expected.begin());
+  }
+  check("emptied");
+  Ptr<CrateSa> again = adapterOn(d, EntityId(5));
+  expected[5] = again;
+  check("used again");
 }
 
 TEST(DemuxerFlowOuts, AreMadeByTheAdapterAndKeptUntilTheWalkCompletes) {
