@@ -261,6 +261,10 @@ Zok::Ptr<Zok::StreamAdapter> bindReceivedElement(SA& sa, Zok::Ptr<E> const& elem
   Zok::NboAttrLog::Demuxer* demux = Zok::demuxFor(in.ptr());
   std::uint64_t const at = in->readPosition();
   Zok::EntityId const id = in->nextEntityId();
+  // What arrived under the id the adapter leaves goes with it: no message
+  // reaches it there any more.
+  Zok::EntityId const old = esa->entityId();
+  if (demux && old != id && demux->rawReactor(old) == esa.ptr()) demux->flowInDel(old);
   esa->doEntityIdIs(id, demux, true);
   if (sa.entityId().isTemporary()) in->entityIdAtIs(at, sa.entityId());
   esa->isMarkedForDeletionIs(false);

@@ -212,6 +212,28 @@ TEST(AttrLogReceivedInserts, AnElementsFlowInRecordGoesWithIt) {
   }
 }
 
+// An insert that names a new id for an element that exists binds its adapter
+// there; what arrived under the old id (a begin marker, half a string) goes,
+// so no record is left that no message can reach, nor one that an element
+// bound to the old id later would find.
+TEST(AttrLogReceivedInserts, AnElementBoundToANewIdLeavesNoFlowInRecordUnderTheOld) {
+  for (bool onLane : {false, true}) {
+    SCOPED_TRACE(onLane ? "a lane" : "a status");
+    StatusDirPair p;
+    Zok::EntityId const old = p.eid(onLane ? static_cast<Zok::Entity*>(p.lane.ptr()) : p.status.ptr());
+    EXPECT_EQ("", p.feed(Wire().markerHeader(old.value(), onLane ? 262 : 387, 0).bytes));
+    EXPECT_EQ("", p.feed(testing_support::attrMessage(old, onLane ? 262 : 337, Wire().piece(10, 0, "abcd").bytes)));
+    ASSERT_TRUE(p.peer->flowIn(old));
+    std::uint64_t const renamed = 0x7000;
+    EXPECT_EQ("", p.feed(onLane ? laneInsert(p.eid(p.status.ptr()), 1, renamed) : statusInsert(p.eid(p.source.ptr()), "p", renamed)));
+    Zok::StreamAdapter* moved = p.peer->rawReactor(Zok::EntityId(renamed));
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(p.peer->rawReactor(old));
+    EXPECT_FALSE(p.peer->flowIn(old));
+    EXPECT_EQ(0u, p.peer->flowIns());
+  }
+}
+
 // Drops the replica status it watches from its directory on hearing `when`.
 class StatusDropper : public AradPhyStatus::Notifiee {
  public:
