@@ -253,6 +253,10 @@ Zok::Ptr<Zok::StreamAdapter> bindReceivedElement(SA& sa, Zok::Ptr<E> const& elem
   Zok::NboAttrLog::Demuxer* demux = Zok::demuxFor(in.ptr());
   std::uint64_t const at = in->readPosition();
   Zok::EntityId const id = in->nextEntityId();
+  // Bound anew under another id: what arrived in pieces under the old one
+  // can never be finished there.
+  if (demux && esa->entityId() != id && demux->rawReactor(esa->entityId()) == esa.ptr())
+    demux->flowInDel(esa->entityId());
   esa->doEntityIdIs(id, demux, true);
   if (sa.entityId().isTemporary()) in->entityIdAtIs(at, sa.entityId());
   esa->isMarkedForDeletionIs(false);
