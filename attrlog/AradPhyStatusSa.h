@@ -35,7 +35,7 @@ class AradPhyStatus::ZokNboAttrLogSa
   void handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type,
                              unsigned n) override;
   void zokInstantiateSerialize() override;
-  detail::CollectionResend<unsigned char>& zokCollectionResend() { return zokResend_; }
+  detail::OwnedCollection<unsigned char>& zokCollection() { return zokResend_; }
 
   virtual void onPllRange();
   virtual void onLaneStatus(unsigned char lane);

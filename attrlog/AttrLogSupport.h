@@ -209,9 +209,12 @@ __attribute__((visibility("hidden"))) void writeAttribute(SA& sa, Zok::Attribute
   if (!sa.isActive() && sa.handlingFlowInFor(id)) return;
   // A change notified while a received update is applied is not sent back,
   // and the writer ends the active state however it leaves.
+  if (!sa.isOkToSerialize()) {
+    sa.isActiveIs(false);
+    return;
+  }
   Zok::ClearIsActiveAnchor clearActive(&sa);
-  Zok::Ptr<Zok::NboAttrLog::Out> out = sa.isOkToSerialize() ? sa.nboAttrLogOut() : Zok::Ptr<Zok::NboAttrLog::Out>();
-  if (!out) return;
+  Zok::Ptr<Zok::NboAttrLog::Out> const& out = sa.zokHeldOut();
   if (sa.isReadOnly() && !sa.convertedToWritable(false)) sa.doThrowReadOnly(attrHandle(handle));
   if (!transmissionDecision(sa, id, !out->hasSufficientBuffer(), mark)) return;
   writeUpdate<Wire>(out, sa.entityId(), id, static_cast<Wire>(get(*entity)));

@@ -97,15 +97,22 @@ KeptAdapter& elementAdapterKept(OwnedCollection<Key>& owned, Key const& key, Zok
   return slot;
 }
 
-// Drops the adapter kept for the key: it leaves its demultiplexer and its
-// flow-out, and holds its element only as long as someone holds it.
+// Drops the adapter kept for the key of an element that left the
+// collection: it leaves its demultiplexer and its flow-out, and holds its
+// element only as long as someone holds it. So does an adapter of the
+// element that the framework made it anew on the owner's output `out`,
+// after it moved the kept one away.
 template <class Key>
-void elementAdapterDropped(OwnedCollection<Key>& owned, Key const& key) {
+void elementAdapterDropped(OwnedCollection<Key>& owned, Key const& key, Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
   auto it = owned.adapters.find(key);
   if (it == owned.adapters.end()) return;
   Zok::Ptr<Zok::StreamAdapter> const esa = it->second.sa;
   owned.adapters.erase(it);
+  Zok::Ptr<Zok::Entity> const element(esa->zokNotifierEntity());
   esa->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+  if (!element || !out) return;
+  if (Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> anew = element->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(out)))
+    anew->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
 }
 
 // Whether the key's element is announced on the owner's output.
@@ -236,6 +243,7 @@ Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flag
   if (!kept.announced) {
     kept.announced = true;
     wholeStateAsked(sa, Zok::Ptr<Zok::StreamAdapter>(esa));
+    esa->zokElementsUnannounced();
   }
   return Zok::ValidPtr<ESA>(esa);
 }
@@ -253,10 +261,10 @@ Zok::Ptr<Zok::StreamAdapter> bindReceivedElement(SA& sa, Zok::Ptr<E> const& elem
   Zok::NboAttrLog::Demuxer* demux = Zok::demuxFor(in.ptr());
   std::uint64_t const at = in->readPosition();
   Zok::EntityId const id = in->nextEntityId();
-  // Bound anew under another id: what arrived in pieces under the old one
-  // can never be finished there.
-  if (demux && esa->entityId() != id && demux->rawReactor(esa->entityId()) == esa.ptr())
-    demux->flowInDel(esa->entityId());
+  // What arrived under the id the adapter leaves goes with it: no message
+  // reaches it there any more.
+  Zok::EntityId const old = esa->entityId();
+  if (demux && old != id && demux->rawReactor(old) == esa.ptr()) demux->flowInDel(old);
   esa->doEntityIdIs(id, demux, true);
   if (sa.entityId().isTemporary()) in->entityIdAtIs(at, sa.entityId());
   esa->isMarkedForDeletionIs(false);
@@ -272,7 +280,7 @@ void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::E
                       OwnedCollection<typename C::Key>& resend) {
   if (!sa.zokRawNotifier()) return;
   if (!element) {
-    elementAdapterDropped(resend, key);
+    elementAdapterDropped(resend, key, sa.nboAttrLogOut());
     resend.keyDeleted(key);
   }
   if (collectionSkipped(sa, C::id)) return;

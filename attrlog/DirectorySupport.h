@@ -73,7 +73,7 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
                                    unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) override;               \
     void zokInstantiateSerialize() override;                                                                       \
     void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;                                        \
-    detail::CollectionResend<Zok::Name>& zokCollectionResend() { return zokResend_; }                              \
+    detail::OwnedCollection<Zok::Name>& zokCollection() { return zokResend_; }                                     \
                                                                                                                    \
     virtual void onIsNondestructing();                                                                             \
     virtual void on##Elt(Zok::Name name);                                                                      \

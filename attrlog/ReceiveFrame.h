@@ -52,9 +52,9 @@ class ReceiveCall {
 
   bool given() const { return static_cast<bool>(in); }
   // Value bytes read since the message's value began.
-  unsigned consumed() const { return startReadable_ - src.readableBytes(); }
+  __attribute__((always_inline)) unsigned consumed() const { return startReadable_ - src.readableBytes(); }
   // Refuses the message unless all its bytes have been read.
-  void valueEnd() const {
+  __attribute__((always_inline)) void valueEnd() const {
     if (__builtin_expect(consumed() != size, 0)) valueEndRefused();
   }
   // Reads the envelope and resolves it to the first candidate in `accepted`

@@ -148,13 +148,21 @@ class StateAdapterFrame : public Base {
   // The transaction of the collection's resend is over without its end
   // marker: an abort went out, or the framework ended the flow-out.
   void zokTransactionClosed() {
-    if constexpr (Self::zokCollectionId != 0) static_cast<Self*>(this)->zokCollectionResend().openIs(false);
+    if constexpr (Self::zokCollectionId != 0) static_cast<Self*>(this)->zokCollection().openIs(false);
+  }
+  // The element's whole state goes out again (its insert went out for the
+  // first time): so does that of each of its own elements, which the peer
+  // knows only from it.
+  void zokElementsUnannounced() {
+    if constexpr (Self::zokCollectionId != 0) {
+      for (auto& kept : static_cast<Self*>(this)->zokCollection().adapters) kept.second.announced = false;
+    }
   }
   // The same, from this end: the resend can never end (its entity is gone),
   // so the peer is told with an abort marker when the adapter can still send.
   void zokTransactionAbandoned() {
     if constexpr (Self::zokCollectionId != 0) {
-      auto& resend = static_cast<Self*>(this)->zokCollectionResend();
+      auto& resend = static_cast<Self*>(this)->zokCollection();
       if (resend.open && this->isOkToSerialize())
         this->sendTransactionMarker(Self::zokCollectionId, Zok::StreamAdapter::attrTransactionAbort_, 0);
       resend.openIs(false);

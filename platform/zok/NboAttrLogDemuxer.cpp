@@ -344,6 +344,8 @@ class PeerFlagAnchor {
  public:
   explicit PeerFlagAnchor(PtrInterface const* o) : before_(PtrInterface::zokPeerFlagTargetIs(o)) {}
   ~PeerFlagAnchor() { PtrInterface::zokPeerFlagTargetIs(before_); }
+  PeerFlagAnchor(PeerFlagAnchor const&) = delete;
+  PeerFlagAnchor& operator=(PeerFlagAnchor const&) = delete;
 
  private:
   PtrInterface const* before_;
@@ -391,7 +393,7 @@ bool Demuxer::dispatchOne() {
     creationRecord();
     return true;
   }
-  Ptr<StreamAdapter> sa = reactor(h.entityId);
+  Ptr<StreamAdapter> const sa(rawReactor(h.entityId));
   if (!sa) {
     ++unrouted_;
     log_.add("unrouted " + eidText(h.entityId) + " " + std::to_string(h.attrId));

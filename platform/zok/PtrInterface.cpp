@@ -125,21 +125,13 @@ void VFPtrInterface::operator delete(void* p, std::size_t size) {
 
 long VFPtrInterface::liveObjects() { return __atomic_load_n(&liveCount, __ATOMIC_RELAXED); }
 
-namespace {
-thread_local PtrInterface const* peerFlagTarget = nullptr;
-}  // namespace
+__thread PtrInterface const* zokPeerFlagTargetOfThread = nullptr;
 
 void PtrInterface::isNondestructingIs(bool v) {
   bool const peers =
-      v && peerFlagTarget == this && (!(flags_ & nondestructingFlag) || (flags_ & peerNondestructingFlag));
+      v && zokPeerFlagTargetOfThread == this && (!(flags_ & nondestructingFlag) || (flags_ & peerNondestructingFlag));
   setFlag(nondestructingFlag, v);
   setFlag(peerNondestructingFlag, peers);
-}
-
-PtrInterface const* PtrInterface::zokPeerFlagTargetIs(PtrInterface const* o) {
-  PtrInterface const* const before = peerFlagTarget;
-  peerFlagTarget = o;
-  return before;
 }
 
 PtrInterface::~PtrInterface() {

@@ -68,6 +68,7 @@ class PtrInterface : public VFPtrInterface {
   // The object whose isNondestructing the running thread sets on a peer's
   // behalf now (null for none); returns the one before.
   static PtrInterface const* zokPeerFlagTargetIs(PtrInterface const* o);
+  static PtrInterface const* zokPeerFlagTarget();
   bool zokMarkedForDeletion() const { return flags_ & markedForDeletionFlag; }
   void zokMarkedForDeletionIs(bool v) const { setFlag(markedForDeletionFlag, v); }
   bool hasNotificationActive() const { return flags_ & notificationActiveFlag; }
@@ -101,5 +102,16 @@ class PtrInterface : public VFPtrInterface {
   mutable std::uint32_t refs_;
   mutable std::uint32_t flags_;
 };
+
+// Where zokPeerFlagTarget() lives: initial-exec thread-local storage, one
+// load off the thread pointer, since every dispatched message looks at it.
+extern __thread PtrInterface const* zokPeerFlagTargetOfThread __attribute__((tls_model("initial-exec")));
+
+inline PtrInterface const* PtrInterface::zokPeerFlagTarget() { return zokPeerFlagTargetOfThread; }
+inline PtrInterface const* PtrInterface::zokPeerFlagTargetIs(PtrInterface const* o) {
+  PtrInterface const* const before = zokPeerFlagTargetOfThread;
+  zokPeerFlagTargetOfThread = o;
+  return before;
+}
 
 }  // namespace Zok

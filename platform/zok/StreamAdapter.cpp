@@ -61,15 +61,15 @@ StreamAdapter::~StreamAdapter() {
 }
 
 AttributeId StreamAdapter::handleAttrFlowOut(AttributeId resume) {
-  frameworkCallIs("handleAttrFlowOut " + idText(resume));
+  callIs(Call::handleAttrFlowOut, resume);
   if (flowOut_) flowOut_->zokFrameworkDirtyBitsIs(0);
   return flowOutResult_;
 }
 
-void StreamAdapter::freeResyncState(Ptr<NboAttrLog::FlowOut> const&) { frameworkCallIs("freeResyncState"); }
+void StreamAdapter::freeResyncState(Ptr<NboAttrLog::FlowOut> const&) { callIs(Call::freeResyncState); }
 
 void StreamAdapter::zokInstantiateSerialize() {
-  frameworkCallIs("zokInstantiateSerialize");
+  callIs(Call::zokInstantiateSerialize);
   wasSerialized_ = true;
   if (!isOkToSerialize()) return;
   out_->nextHeaderIs(NboAttrLog::MsgHeader(entityId_, syncModeAttr, true, 0, 0, false));
@@ -82,7 +82,7 @@ Entity const* StreamAdapter::zokNotifierEntity() const { return dynamic_cast<Ent
 
 Entity* StreamAdapter::zokNotifierEntity() { return const_cast<Entity*>(dynamic_cast<Entity const*>(zokRawNotifier())); }
 
-void StreamAdapter::doSerializeOrphan() { frameworkCallIs("doSerializeOrphan"); }
+void StreamAdapter::doSerializeOrphan() { callIs(Call::doSerializeOrphan); }
 
 void StreamAdapter::handleAttrDeserialization(AttributeId id, DeserializationOptions options, unsigned size,
                                               Ptr<NboAttrLog::In> const& in) {
@@ -90,7 +90,7 @@ void StreamAdapter::handleAttrDeserialization(AttributeId id, DeserializationOpt
 }
 
 void StreamAdapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, unsigned n) {
-  frameworkCallIs("handleAttrTransaction " + idText(id) + " " + std::to_string(type) + " " + std::to_string(n));
+  callIs(Call::handleAttrTransaction, id, static_cast<std::uint32_t>(type), n);
 }
 
 Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& connectDesc,
@@ -100,20 +100,20 @@ Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOutIs(Ptr<NboAttrLog::Out> const& ou
   return fo;
 }
 
-void StreamAdapter::doNotification(AttributeId id, void*) { frameworkCallIs("doNotification " + idText(id)); }
+void StreamAdapter::doNotification(AttributeId id, void*) { callIs(Call::doNotification, id); }
 
 void StreamAdapter::syncModeIs(SyncMode mode) {
-  frameworkCallIs("syncModeIs " + std::to_string(mode));
+  callIs(Call::syncModeIs, mode);
   syncMode_ = mode;
 }
 
 void StreamAdapter::zokDoZombieReactors(bool marked) {
-  frameworkCallIs(std::string("zokDoZombieReactors ") + (marked ? "true" : "false"));
+  callIs(Call::zokDoZombieReactors, 0, marked);
   zokMarkedForDeletionIs(marked);
 }
 
 void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
-  frameworkCallIs(out ? "doRemountSelf" : "doRemountSelf null");
+  callIs(Call::doRemountSelf, 0, out ? 1 : 0);
   if (out == out_) return;
   Ptr<StreamAdapter> keep(this);
   if (registeredIn_) {
@@ -140,10 +140,45 @@ void StreamAdapter::onNotificationException(AttributeId id) {
       what = ": unknown exception";
     }
   }
-  frameworkCallIs("onNotificationException " + idText(id) + what);
+  calls_.add(Call{Call::onNotificationException, id, 0, 0, std::move(what)});
 }
 
-void StreamAdapter::onZeroReferences() { frameworkCallIs("onZeroReferences"); }
+void StreamAdapter::onZeroReferences() { callIs(Call::onZeroReferences); }
+
+std::string StreamAdapter::callWords(Call const& call) {
+  std::string const a = idText(call.a);
+  switch (call.kind) {
+    case Call::text: return call.words;
+    case Call::handleAttrFlowOut: return "handleAttrFlowOut " + a;
+    case Call::freeResyncState: return "freeResyncState";
+    case Call::zokInstantiateSerialize: return "zokInstantiateSerialize";
+    case Call::doSerializeOrphan: return "doSerializeOrphan";
+    case Call::handleAttrTransaction:
+      return "handleAttrTransaction " + a + " " + std::to_string(call.b) + " " + std::to_string(call.c);
+    case Call::doNotification: return "doNotification " + a;
+    case Call::syncModeIs: return "syncModeIs " + a;
+    case Call::zokDoZombieReactors: return std::string("zokDoZombieReactors ") + (call.b ? "true" : "false");
+    case Call::doRemountSelf: return call.b ? "doRemountSelf" : "doRemountSelf null";
+    case Call::onNotificationException: return "onNotificationException " + a + call.words;
+    case Call::onZeroReferences: return "onZeroReferences";
+    case Call::convertedToWritable: return "convertedToWritable";
+    case Call::doThrowReadOnly: return "doThrowReadOnly " + call.words;
+    case Call::prepareImmediateTransmission:
+      return "prepareImmediateTransmission " + a + (call.b ? " short" : " room") + (call.c ? " -> true" : " -> false");
+    case Call::zokOnInit: return "zokOnInit";
+    case Call::doFixChildFlags: return "doFixChildFlags";
+    case Call::doThis: return "doThis";
+    case Call::doBaseZokNboAttrLogSaMsg:
+      return "doBaseZokNboAttrLogSaMsg " + a + " size " + std::to_string(call.b) + (call.c ? " in" : " null");
+  }
+  return std::string();
+}
+
+std::vector<std::string> const& StreamAdapter::frameworkCalls() const {
+  callWords_.clear();
+  for (Call const& call : calls_.entries()) callWords_.push_back(callWords(call));
+  return callWords_;
+}
 
 void StreamAdapter::doEntityIdIs(EntityId const& id, NboAttrLog::Demuxer* demux, bool unified) {
   Ptr<StreamAdapter> keep(this);
@@ -168,14 +203,14 @@ void StreamAdapter::zokFlowOutIs(Ptr<NboAttrLog::FlowOut> const& fo) {
 bool StreamAdapter::convertedToWritable(bool force) {
   if (!readOnly_) return true;
   if (!convertible_ && !force) return false;
-  frameworkCallIs("convertedToWritable");
+  callIs(Call::convertedToWritable);
   readOnly_ = false;
   return true;
 }
 
 void StreamAdapter::doThrowReadOnly(Ptr<ZokAttr const> const& attr) {
   String8 name = attr ? attr->name().string() : String8("<unnamed>");
-  frameworkCallIs("doThrowReadOnly " + name.str());
+  calls_.add(Call{Call::doThrowReadOnly, 0, 0, 0, name.str()});
   if (readOnlyRaises_) throw ReadOnlyException("write to read-only attribute " + name);
 }
 
@@ -192,8 +227,7 @@ void StreamAdapter::readOnlyRemoteOkIs(AttributeId id, bool ok) {
 bool StreamAdapter::prepareImmediateTransmission(AttributeId id, bool isShort) {
   AttributeId const at = flowOut_ ? flowOut_->attrId() : 0;
   bool now = !isShort && (!flowOut_ || (at != 0 && (id < at || (handlingScheduled_ && id == at))));
-  frameworkCallIs("prepareImmediateTransmission " + idText(id) + (isShort ? " short" : " room") +
-                  (now ? " -> true" : " -> false"));
+  callIs(Call::prepareImmediateTransmission, id, isShort, now);
   return now;
 }
 
@@ -210,25 +244,25 @@ void StreamAdapter::sendTransactionMarker(AttributeId id, AttrTransactionType ty
 }
 
 void StreamAdapter::zokOnInit() {
-  frameworkCallIs("zokOnInit");
+  callIs(Call::zokOnInit);
   NboAttrLog::Demuxer* d = streamDemuxer();
   if (d && !entityId_.isNull() && !registeredIn_) d->reactorIs(entityId_, Ptr<StreamAdapter>(this));
 }
 
 void StreamAdapter::doFixChildFlags(Ptr<StreamAdapter> const& child) {
-  frameworkCallIs("doFixChildFlags");
+  callIs(Call::doFixChildFlags);
   if (child) child->notificationFlagsIs(child->notificationFlags() | (flags_ & inheritedMask_));
 }
 
 void StreamAdapter::doThis() {
-  frameworkCallIs("doThis");
+  callIs(Call::doThis);
   wasSerialized_ = true;
 }
 
 void StreamAdapter::doBaseZokNboAttrLogSaMsg(AttributeId id, DeserializationOptions, unsigned size,
                                              Ptr<NboAttrLog::In> const& in) {
   ++baseMessages_;
-  frameworkCallIs("doBaseZokNboAttrLogSaMsg " + idText(id) + " size " + std::to_string(size) + (in ? " in" : " null"));
+  callIs(Call::doBaseZokNboAttrLogSaMsg, id, size, in ? 1 : 0);
 }
 
 Entity::ZokNboAttrLogSa::ZokNboAttrLogSa() : StreamAdapter(BitSet(), 0, Ptr<NboAttrLog::Out>(), nullptr) {}

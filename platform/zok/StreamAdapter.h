@@ -14,6 +14,7 @@
 // handlers and so on) are entered into frameworkCalls().
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // Output, entity id, demultiplexer, message channel.
   Ptr<NboAttrLog::Out> nboAttrLogOut() const { return out_; }
   NboAttrLog::Out* zokRawOut() const { return out_.ptr(); }
+  // The output as the adapter holds it, for a writer that ends before the
+  // adapter can move to another.
+  Ptr<NboAttrLog::Out> const& zokHeldOut() const { return out_; }
   EntityId const& entityId() const { return entityId_; }
   bool hasUnifiedEntityId() const { return unified_; }
   void hasUnifiedEntityIdIs(bool v) { unified_ = v; }
@@ -189,15 +193,51 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   void handleAttrFlowOutResultIs(AttributeId r) { flowOutResult_ = r; }
 
   // The newest framework calls and notification exceptions (RecentLog).
-  std::vector<std::string> const& frameworkCalls() const { return calls_.entries(); }
+  // The calls are kept as their kind and numbers and put into words when
+  // read: the log is written on every step of a resend.
+  std::vector<std::string> const& frameworkCalls() const;
   void frameworkCallsDel() { calls_.clear(); }
   std::vector<AttributeId> const& notificationExceptions() const { return exceptions_.entries(); }
 
  protected:
   StreamAdapter(BitSet flags, unsigned n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
-  void frameworkCallIs(std::string entry) { calls_.add(std::move(entry)); }
+  void frameworkCallIs(std::string entry) { calls_.add(Call{Call::text, 0, 0, 0, std::move(entry)}); }
 
  private:
+  // One framework call: its kind, up to three numbers, and a text for the
+  // calls that carry one (a name, an exception's message).
+  struct Call {
+    enum Kind : unsigned char {
+      text,
+      handleAttrFlowOut,
+      freeResyncState,
+      zokInstantiateSerialize,
+      doSerializeOrphan,
+      handleAttrTransaction,
+      doNotification,
+      syncModeIs,
+      zokDoZombieReactors,
+      doRemountSelf,
+      onNotificationException,
+      onZeroReferences,
+      convertedToWritable,
+      doThrowReadOnly,
+      prepareImmediateTransmission,
+      zokOnInit,
+      doFixChildFlags,
+      doThis,
+      doBaseZokNboAttrLogSaMsg,
+    };
+    Kind kind;
+    std::int32_t a;
+    std::uint32_t b;
+    std::uint32_t c;
+    std::string words;
+  };
+  void callIs(Call::Kind kind, std::int32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0) {
+    calls_.add(Call{kind, a, b, c, std::string()});
+  }
+  static std::string callWords(Call const& call);
   bool flowInRecordFor(NboAttrLog::Demuxer const& d, AttributeId id) const;
 
  private:
@@ -229,7 +269,8 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   bool wasSerialized_;
   AttributeId flowOutResult_;
   unsigned baseMessages_;
-  RecentLog<std::string> calls_;
+  RecentLog<Call> calls_;
+  mutable std::vector<std::string> callWords_;  // what frameworkCalls() last gave
   RecentLog<AttributeId> exceptions_;
 };
 

@@ -86,6 +86,34 @@ TEST(AttrLogElementAdapter, AnElementDeletedWhileItsOwnerCannotSendTakesItsAdapt
   }
 }
 
+// The framework moved the adapter the owner keeps for an element away and
+// made the element a new one on the owner's output. The element deleted
+// then takes that one along too.
+TEST(AttrLogElementAdapter, AnElementDeletedTakesAlongTheAdapterTheFrameworkMadeItAnew) {
+  for (OwnerCase const& c : owners()) {
+    SCOPED_TRACE(c.type);
+    SendingEnds ends;
+    Zok::Ptr<Zok::Entity> owner = c.make();
+    ends.attach<EntitySa>(owner);
+    ends.drain();
+    long const live = Zok::VFPtrInterface::liveObjects();
+    unsigned const reactors = ends.local()->reactors();
+    {
+      Zok::Ptr<Zok::Entity> element = c.insert(*owner, 1);
+      ASSERT_TRUE(ends.drain());
+      Zok::Ptr<Zok::NboAttrLog::Out const> const here(ends.out());
+      Zok::Ptr<EntitySa> kept = element->zokNboAttrLogSa(here);
+      ASSERT_TRUE(kept);
+      kept->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+      Zok::Ptr<EntitySa> anew = ends.local()->stateAdapterIs(element, Zok::Entity::BitSet());
+      EXPECT_NE(kept.ptr(), anew.ptr());
+    }
+    c.del(*owner, 1);
+    EXPECT_EQ(reactors, ends.local()->reactors());
+    EXPECT_EQ(live, Zok::VFPtrInterface::liveObjects());
+  }
+}
+
 TEST(AttrLogElementAdapter, ARemountDropsTheOwnersElementAdaptersAndNoOther) {
   for (OwnerCase const& c : owners()) {
     SCOPED_TRACE(c.type);

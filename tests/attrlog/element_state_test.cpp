@@ -128,4 +128,31 @@ TEST(AttrLogElementState, AConfigurationWhoseRecordRanOutOfEntityIdsStillBringsI
   dir->phyConfigDelAll();
 }
 
+// A status whose insert ran out of entity ids after its adapter was made:
+// meanwhile its adapter sent a lane's insert and a reading, to an id the
+// peer did not know yet. Once the status's insert goes out, its lanes'
+// state goes out again with its own.
+TEST(AttrLogElementState, AnElementsOwnElementsBringTheirStateWhenItsInsertWentOutLate) {
+  SendingEnds ends;
+  Zok::Ptr<AradPhyStatusDir> dir = AradPhyStatusDir::AradPhyStatusDirIs("d");
+  Zok::Ptr<AradPhyStatusDir> replica = ends.mirror<AradPhyStatusDir::ZokNboAttrLogSa>(dir);
+  ASSERT_TRUE(replica);
+  Zok::Ptr<AradPhyConfig> config =
+      AradPhyConfig::AradPhyConfigIs(Zok::Name("cfg"), Zok::Ptr<MdioUbex::UbexDesc>(), "x", "1");
+  // The status's new adapter takes the last entity id; the reference to its
+  // configuration in its insert finds none.
+  ends.out()->entityIdsLeftIs(1);
+  Zok::Ptr<AradPhyStatus> status =
+      dir->phyStatusIs("p", Hardware::Phy::mdioClause45, config, Zok::Ptr<Interface::EthPhyIntfStatus>());
+  ends.out()->entityIdsLeftIs(100);
+  status->laneStatusIs(5)->txMainIs(-9);
+  ASSERT_TRUE(ends.drain());
+  ASSERT_TRUE(replica->phyStatus("p"));
+  Zok::Ptr<AradPhyLaneStatus> lane = replica->phyStatus("p")->laneStatus(5);
+  ASSERT_TRUE(lane);
+  EXPECT_EQ(-9, lane->txMain());
+  dir->phyStatusDelAll();
+  replica->phyStatusDelAll();
+}
+
 }  // namespace

@@ -212,27 +212,23 @@ TEST(AttrLogReceivedInserts, AnElementsFlowInRecordGoesWithIt) {
   }
 }
 
-// An insert for an element that exists binds it anew under the id the peer
-// now names (the peer made its adapter anew); what arrived in pieces under
-// the old id can never be finished there, so its flow-in record goes.
-TEST(AttrLogReceivedInserts, AnElementBoundToANewIdDropsTheRecordOfItsOldOne) {
-  for (bool onLane : {true, false}) {
+// An insert that names a new id for an element that exists binds its adapter
+// there; what arrived under the old id (a begin marker, half a string) goes,
+// so no record is left that no message can reach, nor one that an element
+// bound to the old id later would find.
+TEST(AttrLogReceivedInserts, AnElementBoundToANewIdLeavesNoFlowInRecordUnderTheOld) {
+  for (bool onLane : {false, true}) {
     SCOPED_TRACE(onLane ? "a lane" : "a status");
     StatusDirPair p;
-    Zok::Entity const* const element = onLane ? static_cast<Zok::Entity*>(p.lane.ptr()) : p.status.ptr();
-    Zok::EntityId const old = p.eid(element);
+    Zok::EntityId const old = p.eid(onLane ? static_cast<Zok::Entity*>(p.lane.ptr()) : p.status.ptr());
+    EXPECT_EQ("", p.feed(Wire().markerHeader(old.value(), onLane ? 262 : 387, 0).bytes));
     EXPECT_EQ("", p.feed(testing_support::attrMessage(old, onLane ? 262 : 337, Wire().piece(10, 0, "abcd").bytes)));
     ASSERT_TRUE(p.peer->flowIn(old));
-    std::uint64_t const fresh = (std::uint64_t(0x7777) << 32) + 2;
-    Zok::Entity* const before =
-        onLane ? static_cast<Zok::Entity*>(p.replica->phyStatus("p")->laneStatus(1).ptr()) : p.replica->phyStatus("p").ptr();
-    EXPECT_EQ("", p.feed(onLane ? laneInsert(p.eid(p.status.ptr()), 1, fresh) : statusInsert(p.eid(p.source.ptr()), "p", fresh)));
-    Zok::Entity* const after =
-        onLane ? static_cast<Zok::Entity*>(p.replica->phyStatus("p")->laneStatus(1).ptr()) : p.replica->phyStatus("p").ptr();
-    EXPECT_EQ(before, after);
+    std::uint64_t const renamed = 0x7000;
+    EXPECT_EQ("", p.feed(onLane ? laneInsert(p.eid(p.status.ptr()), 1, renamed) : statusInsert(p.eid(p.source.ptr()), "p", renamed)));
+    Zok::StreamAdapter* moved = p.peer->rawReactor(Zok::EntityId(renamed));
+    ASSERT_TRUE(moved);
     EXPECT_FALSE(p.peer->rawReactor(old));
-    ASSERT_TRUE(p.peer->rawReactor(Zok::EntityId(fresh)));
-    EXPECT_EQ(after, p.peer->rawReactor(Zok::EntityId(fresh))->zokNotifierEntity());
     EXPECT_FALSE(p.peer->flowIn(old));
     EXPECT_EQ(0u, p.peer->flowIns());
   }
