@@ -45,6 +45,11 @@ Zok::Ptr<Zok::NboAttrLog::Out> writerOutput(Zok::StreamAdapter& sa, Zok::Ptr<Zok
   return out;
 }
 
+void waitForEntityId(Zok::StreamAdapter& sa, Zok::AttributeId id, void const* dirty, DirtyFn fn) {
+  if (Zok::Ptr<Zok::NboAttrLog::FlowOut> fo = sa.flowOut()) fn(dirty, *fo, true);
+  else deferToFlowOut(sa, id, dirty, fn);
+}
+
 void stringBoundCheck(Zok::StreamAdapter& sa, Zok::Ptr<Zok::ZokAttr const> const& handle, std::size_t length,
                       void const* dirty, DirtyFn fn) {
   if (length <= Zok::NboAttrLog::maxStringBytes) return;

@@ -5,6 +5,7 @@
 
 #include <type_traits>
 
+#include "zok/Exception.h"
 #include "zok/StreamAdapter.h"
 
 namespace Siblings {
@@ -69,26 +70,31 @@ template <class E>
 struct IsChild<Child<E>> : std::true_type {};
 
 // One update message of id with the value get() gives: header (entityId(),
-// id, flag, width code, 0, false), token 1, the value, token 3.
+// id, flag, width code, 0, false), token 1, the value, token 3. The value is
+// taken before the header: an entity it names may need an id on the output
+// first, and with none left (EntityIdUnavailableException) nothing is
+// written.
 template <class Get>
 void updateWrite(Zok::StreamAdapter& sa, Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::AttributeId id,
                  Get const& get) {
   typedef Zok::Connection::Out::TransactToken Token;
   if constexpr (IsChild<std::decay_t<decltype(get())>>::value) {
     auto const c = get();
+    Zok::EntityId const childId =
+        c.entity ? c.entity->entityId(Zok::Ptr<Zok::NboAttrLog::Out const>(out), true, true, true) : Zok::EntityId();
     out->nextHeaderIs(Zok::NboAttrLog::MsgHeader(sa.entityId(), c.entity ? id : -id, true, 0, 0, false));
     out << Token(1);
     if (c.entity) {
       out << c.entity->key();
-      out << c.entity->entityId(Zok::Ptr<Zok::NboAttrLog::Out const>(out), true, true, true);
+      out << childId;
     }
     out << Token(3);
   } else {
-    typedef std::decay_t<decltype(wireValue(out, get()))> Wire;
-    constexpr WireCode code = wireCodeOf<Wire>();
+    auto const wire = wireValue(out, get());
+    constexpr WireCode code = wireCodeOf<std::decay_t<decltype(wire)>>();
     out->nextHeaderIs(Zok::NboAttrLog::MsgHeader(sa.entityId(), id, code.flag, code.width, 0, false));
     out << Token(1);
-    out << wireValue(out, get());
+    out << wire;
     out << Token(3);
   }
 }
@@ -107,6 +113,10 @@ Zok::Ptr<Zok::NboAttrLog::Out> writerOutput(Zok::StreamAdapter& sa, Zok::Ptr<Zok
 // Whether the change may go out now; otherwise `how` says where it waits.
 bool writerMayWrite(Zok::StreamAdapter& sa, Zok::AttributeId id, Zok::NboAttrLog::Out const& out, void const* dirty,
                     DirtyFn fn, AttrWrite* how);
+// The change waits in its dirty bit (in a flow-out asked for when there is
+// none): it names an entity that has no id on the output yet, and the output
+// has none left.
+void waitForEntityId(Zok::StreamAdapter& sa, Zok::AttributeId id, void const* dirty, DirtyFn fn);
 // A string longer than the log carries raises the range error; its dirty bit
 // is cleared first, since nothing of it can go out.
 void stringBoundCheck(Zok::StreamAdapter& sa, Zok::Ptr<Zok::ZokAttr const> const& handle, std::size_t length,
@@ -129,7 +139,9 @@ void stringBoundCheck(Zok::StreamAdapter& sa, Zok::Ptr<Zok::ZokAttr const> const
 //    the bit is set (flowOutRequested); when none can be had the internal
 //    error is raised, rather than losing the change;
 // 8.-9. otherwise the update goes out (written); in a scheduled flow-out
-//    the bit is cleared once it did.
+//    the bit is cleared once it did. A value that names an entity which
+//    needs an id on the output, when the output has none left, waits in
+//    its bit (deferred) until one is there.
 // get() gives the value; dirty(flowOut, on) sets or clears id's bit.
 template <class Get, class Dirty>
 AttrWrite writeAttribute(Zok::StreamAdapter& sa, Zok::AttributeId id, Zok::Ptr<Zok::ZokAttr const> const& handle,
@@ -143,7 +155,12 @@ AttrWrite writeAttribute(Zok::StreamAdapter& sa, Zok::AttributeId id, Zok::Ptr<Z
     detail::stringBoundCheck(sa, handle, get().value.length(), &dirty, &detail::dirtyCall<Dirty>);
   }
   if (!detail::writerMayWrite(sa, id, *out, &dirty, &detail::dirtyCall<Dirty>, &how)) return how;
-  updateWrite(sa, out, id, get);
+  try {
+    updateWrite(sa, out, id, get);
+  } catch (Zok::EntityIdUnavailableException const&) {
+    detail::waitForEntityId(sa, id, &dirty, &detail::dirtyCall<Dirty>);
+    return AttrWrite::deferred;
+  }
   // Written as the framework prepared it, or in the scheduled walk: the
   // change is no longer owed. Cleared once written, so a write that raises
   // leaves it owed.

@@ -131,6 +131,22 @@ TEST_F(AttrLogWeakAdapter, APeersTransactionMarkersReachItAndChangeNothing) {
   }
 }
 
+// The element adapters it kept (weak too) lose their entities with it: they
+// leave their registrations rather than stay, entityless, for as long as
+// the connection lives.
+TEST_F(AttrLogWeakAdapter, TheElementAdaptersItKeptLeaveWithItsEntity) {
+  for (OwnerCase const& c : owners()) {
+    SCOPED_TRACE(c.type);
+    Orphaned o(c);
+    std::vector<Zok::EntityId> left;
+    for (Zok::EntityId const& id : o.ends.local()->reactorIds())
+      if (id != o.sa->entityId()) left.push_back(id);
+    EXPECT_TRUE(left.empty()) << left.size() << " element adapters still registered";
+    o.ends.local()->runFlowOuts();
+    EXPECT_EQ(0u, o.ends.local()->scheduledFlowOuts());
+  }
+}
+
 TEST_F(AttrLogWeakAdapter, ItsScheduledWalkEndsWithoutSendingAndItsFlowOutLeaves) {
   for (OwnerCase const& c : owners()) {
     SCOPED_TRACE(c.type);

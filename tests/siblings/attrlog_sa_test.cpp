@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -511,6 +512,51 @@ TEST(PhyAttrLogSa, AStringLongerThanTheLogCarriesIsRefusedByItsWriter) {
   a.demux->runFlowOuts();
   EXPECT_TRUE(a.sent().empty());
   a.entity->isNondestructingIs(false);
+}
+
+// A change whose value names an entity that has no id on the output yet
+// (a child, a reference) waits while the output has no entity id left, and
+// goes out once it has one again.
+TEST(PhyAttrLogSa, AChangeThatNeedsAnEntityIdWaitsWhileTheOutputHasNone) {
+  struct Case {
+    char const* name;
+    AttributeId id;
+    std::function<void(PhyConfig&, PhyStatus&)> change;
+    bool onStatus;
+  };
+  Ptr<Fru::Gpo> const gpo = Siblings::created(new Fru::Gpo(Name("gpo")));
+  std::vector<Case> const cases = {
+      {"a config's interface override", 297,
+       [](PhyConfig& c, PhyStatus&) { c.overrideEthIntfConfigIs(Dovex::IntfId(3)); }, false},
+      {"a reference to an entity the output has not numbered", 264,
+       [&gpo](PhyConfig& c, PhyStatus&) { c.resetIs(gpo); }, false},
+      {"a status's debug state", 329, [](PhyConfig&, PhyStatus& s) { s.anegDebugStateIs(Name("dbg")); }, true},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    Attached<PhyConfig> config(newConfig());
+    Attached<PhyStatus> status(newStatus());
+    auto run = [&](auto& a) {
+      a.sent();
+      a.out()->entityIdsLeftIs(0);
+      c.change(*config.entity, *status.entity);
+      EXPECT_TRUE(a.sent().empty());
+      EXPECT_TRUE(a.sa->notificationExceptions().empty());
+      ASSERT_TRUE(a.sa->flowOut());
+      EXPECT_TRUE(a.sa->flowOut()->dirty(c.id));
+      // Still none on the walk: it waits on.
+      a.demux->runFlowOuts();
+      EXPECT_TRUE(a.sent().empty());
+      a.out()->entityIdsLeftIs(~std::uint64_t(0));
+      a.demux->runFlowOuts();
+      std::vector<Message> const ms = a.sent();
+      ASSERT_EQ(1u, ms.size());
+      EXPECT_EQ(c.id, ms[0].attrId);
+      EXPECT_FALSE(a.sa->flowOut());
+    };
+    if (c.onStatus) run(status);
+    else run(config);
+  }
 }
 
 }  // namespace

@@ -76,6 +76,18 @@ std::string str(Name const& n) { return n.string().str(); }
 
 Ptr<Out const> constOut(Ptr<Out> const& out) { return Ptr<Out const>(out); }
 
+// An entity's full name, a lane's with its number (lanes have no name).
+std::string label(Entity const* e) {
+  if (!e) return "(none)";
+  if (auto const* lane = dynamic_cast<AradPhyLaneStatus const*>(e))
+    return (e->parent() ? str(e->parent()->fullName()) + "/" : std::string()) + "lane" + std::to_string(lane->lane());
+  return str(e->fullName());
+}
+template <class T>
+std::string label(Ptr<T> const& e) {
+  return label(static_cast<Entity const*>(e.ptr()));
+}
+
 // The framework's documented errors.
 bool isZok(std::exception const& e) { return dynamic_cast<Zok::Exception const*>(&e) != nullptr; }
 
@@ -682,15 +694,31 @@ void World::drop(std::unique_ptr<Link>& l) {
   std::vector<Entity*> const live = Entity::zokLiveEntities();
   std::unordered_set<Entity*> alive(live.begin(), live.end());
   for (Entity* e : made)
-    if (alive.count(e)) fail(name + " dropped, but its replica " + str(e->fullName()) + " lives on");
+    if (alive.count(e)) fail(name + " dropped, but its replica " + label(e) + " lives on");
 }
 
 // ---------------------------------------------------------------------------
 // Moving messages.
 
+// A writer's refusal of a string longer than the log carries.
+bool tooLong(std::exception const& e) {
+  return dynamic_cast<Zok::RangeException const*>(&e) && std::string(e.what()).find(" go out") != std::string::npos;
+}
+
 // A message a cap refused: what a hostile peer meets.
 bool cappedRefusal(std::exception const& e) {
   return dynamic_cast<Zok::RangeException const*>(&e) && std::string(e.what()).find("the cap") != std::string::npos;
+}
+
+// A piece of a string whose first pieces the peer dropped while its own
+// reactor had deleted their status (A still sent them): refused, and
+// harmless, since A deletes that status too.
+bool doomedPiece(Demuxer& d, std::exception const& e) {
+  if (!dynamic_cast<Zok::RangeException const*>(&e)) return false;
+  StreamAdapter* sa = d.rawReactor(d.lastDispatched().entityId);
+  for (Entity const* x = sa ? sa->zokNotifierEntity() : nullptr; x; x = x->parent())
+    if (dynamic_cast<AradPhyStatus const*>(x) && str(x->name()).compare(0, 4, "doom") == 0) return true;
+  return false;
 }
 
 // A pointer directory's reference whose target the peer does not know (its
@@ -727,6 +755,7 @@ unsigned World::dispatch(Demuxer& d, std::uint32_t most, bool peerSide) {
         if (d.isBroken()) fail(str(d.name()) + ": framing lost on an honest connection: " + e.what());
         if (peerSide && refusedReference(d, e)) continue;
         if (!peerSide && o_.hostile && cappedRefusal(e)) continue;
+        if (peerSide && doomedPiece(d, e)) continue;
         fail(str(d.name()) + " refused an honest message (" + std::to_string(d.lastDispatched().attrId) + " of " +
              std::to_string(d.lastDispatched().entityId.value()) + "): " + exceptionText(e));
       }
@@ -746,6 +775,7 @@ unsigned World::dispatch(Demuxer& d, std::uint32_t most, bool peerSide) {
       if (d.isBroken()) fail(str(d.name()) + ": framing lost on an honest connection: " + e.what());
       if (peerSide && refusedReference(d, e)) continue;
       if (!peerSide && o_.hostile && cappedRefusal(e)) continue;
+      if (peerSide && doomedPiece(d, e)) continue;
       fail(str(d.name()) + " refused an honest message (" + std::to_string(d.lastDispatched().attrId) + " of " +
            std::to_string(d.lastDispatched().entityId.value()) + "): " + exceptionText(e));
     }
@@ -757,7 +787,7 @@ unsigned World::dispatch(Demuxer& d, std::uint32_t most, bool peerSide) {
       StreamAdapter* sa = d.rawReactor(m.entityId);
       Entity* e = sa ? sa->zokNotifierEntity() : nullptr;
       did(str(d.name()) + " got " + std::to_string(m.attrId) + " of " + std::to_string(m.entityId.value()) + " (" +
-          (e          ? str(e->fullName())
+          (e          ? label(e)
            : m.routed ? std::string("?")
                       : std::string("unrouted")) +
           "), " + std::to_string(m.size) + " bytes");
@@ -864,7 +894,9 @@ void World::pumpRound(bool adaptersAsTheyAre, bool* moved) {
         if (!adaptersAsTheyAre || !sa->isReadOnly())
           fail("A's flow-out to " + l->name + " raised at quiescence: " + exceptionText(e));
       } catch (std::exception const& e) {
-        fail("A's flow-out to " + l->name + " raised at quiescence: " + exceptionText(e));
+        // A string longer than any peer takes is refused to the walk as to
+        // any caller, once.
+        if (!tooLong(e)) fail("A's flow-out to " + l->name + " raised at quiescence: " + exceptionText(e));
       }
     }
     unsigned const m = flush(*l, true, ~0u) + flush(*l, false, ~0u);
@@ -915,13 +947,14 @@ void World::restoreAdapters() {
       auto found = e->zokNboAttrLogSa(constOut(l->a->out()));
       if (!found) continue;
       Ptr<StreamAdapter> sa(found);
-      bool const wasOff = isOff(*sa);
       sa->isReadOnlyIs(false);
       sa->isDisabledIs(false);
       sa->isNonSerializingIs(false);
       if (sa->zokMarkedForDeletion()) sa->zokDoZombieReactors(false);
       sa->allowsImmediateTransmissionIs(true);
-      if (wasOff && owed_.count(sa.ptr())) resyncTree(*l, sa);
+      // One that owes changes resends them, even if it turned writable on
+      // its own meanwhile (a read-only adapter that could be converted).
+      if (owed_.count(sa.ptr())) resyncTree(*l, sa);
     }
     if (l->refsOwed) {
       l->refsOwed = false;
@@ -947,8 +980,11 @@ void World::quiesce() {
   if (stats_) ++stats_->quiescences;
   // A string no peer takes was refused to its caller, who puts one that
   // fits in its place.
-  for (auto const& l : lanes())
-    if (l->vgaBiasReduced().length() > Corvane::detail::maxReceivedStringBytes) l->vgaBiasReducedIs(String8("short"));
+  for (auto const& l : lanes()) {
+    if (l->vgaBiasReduced().length() <= Corvane::detail::maxReceivedStringBytes) continue;
+    l->vgaBiasReducedIs(String8("short"));
+    noteChange(l.ptr());
+  }
   for (Link* l : links()) {
     l->a->out()->faultsDel();
     l->a->out()->entityIdsLeftIs(~std::uint64_t(0));
@@ -1040,8 +1076,7 @@ class Diff {
   template <class T>
   void same(std::string const& path, T const& s, T const& r, KReference) {
     Entity* want = map_(s.ptr());
-    if (want != r.ptr())
-      note(path, std::string(s ? str(s->fullName()) : "null") + " vs " + (r ? str(r->fullName()) : "null"));
+    if (want != r.ptr()) note(path, std::string(s ? label(s) : "null") + " vs " + (r ? label(r) : "null"));
   }
   void same(std::string const& path, String8 const& s, String8 const& r, KString) {
     if (s != r) note(path, "\"" + clip(s) + "\" vs \"" + clip(r) + "\"");
@@ -1243,6 +1278,22 @@ void World::checkHeld(bool complete) {
     for (auto const& t : l->twins) walk(t.second.ptr());
     for (EntityId const& id : l->p->replicaIds()) walk(l->p->replica(id).ptr());
   }
+  // The replica trees at a peer of loose statuses that died at A.
+  std::unordered_set<Entity const*> orphaned;
+  for (Link* l : links()) {
+    std::set<std::uint64_t> live;
+    for (auto const& r : roots())
+      if (auto sa = r->zokNboAttrLogSa(constOut(l->a->out()))) live.insert(sa->entityId().value());
+    for (EntityId const& id : l->looseIds) {
+      if (live.count(id.value())) continue;
+      std::unordered_set<Entity const*> saved;
+      saved.swap(held);
+      walk(l->p->replica(id).ptr());
+      orphaned.insert(held.begin(), held.end());
+      held.swap(saved);
+      held.insert(orphaned.begin(), orphaned.end());
+    }
+  }
   // What a hostile peer made at A is the connection's, not A's tree.
   std::unordered_set<Entity const*> const beforePeerMade = held;
   for (Link* l : links())
@@ -1256,7 +1307,7 @@ void World::checkHeld(bool complete) {
                       dynamic_cast<AradPhyStatusDir*>(e) || dynamic_cast<AradPhyConfigPtrDir*>(e) ||
                       dynamic_cast<AradPhyStatusPtrDir*>(e) || dynamic_cast<Interface::EthPhyIntfConfig*>(e);
     if (ours && !held.count(e))
-      fail(std::string("a dead element lives on: ") + typeid(*e).name() + " " + str(e->fullName()) + " (" +
+      fail(std::string("a dead element lives on: ") + typeid(*e).name() + " " + label(e) + " (" +
            std::to_string(e->references()) + " references)");
   }
   for (Link* l : links()) {
@@ -1273,15 +1324,22 @@ void World::checkHeld(bool complete) {
           if (!deadLoose) fail(where + " has an adapter without entity");
           continue;
         }
-        if (!held.count(e)) fail(where + " holds dead " + str(e->fullName()));
+        if (!held.count(e)) fail(where + " holds dead " + label(e));
         if (sourceEnd && !atA.count(e) && !peerMadeAtA.count(e))
-          fail(where + " holds " + str(e->fullName()) + ", which is not A's");
+          fail(where + " holds " + label(e) + ", which is not A's");
       }
-      // What a hostile peer left open at A lasts as long as its connection.
-      if (complete && d->flowIns() != 0 && !(sourceEnd && o_.hostile)) {
+      // What a hostile peer left open at A lasts as long as its connection,
+      // and so does what a source that died half-way through left at a
+      // peer (nothing tells the peer).
+      if (complete && !(sourceEnd && o_.hostile)) {
         std::string ids;
-        for (EntityId const& id : d->flowInIds()) ids += " " + std::to_string(id.value());
-        fail(str(d->name()) + " keeps " + std::to_string(d->flowIns()) + " flow-in records at rest:" + ids);
+        for (EntityId const& id : d->flowInIds()) {
+          StreamAdapter* sa = d->rawReactor(id);
+          Entity const* e = sa ? sa->zokNotifierEntity() : nullptr;
+          if (!sourceEnd && e && orphaned.count(e)) continue;
+          ids += " " + std::to_string(id.value());
+        }
+        if (!ids.empty()) fail(str(d->name()) + " keeps flow-in records at rest:" + ids);
       }
     }
   }
@@ -1467,7 +1525,7 @@ void World::step(Step const& s) {
     case Op::laneCreate: {
       Ptr<AradPhyStatus> st = pick(statuses(), s.a);
       if (!st) return;
-      did("create lane " + std::to_string(s.b % 6) + " of " + str(st->fullName()));
+      did("create lane " + std::to_string(s.b % 6) + " of " + label(st));
       st->laneStatusIs(static_cast<unsigned char>(s.b % 6));
       noteChange(st.ptr());
       return;
@@ -1475,7 +1533,7 @@ void World::step(Step const& s) {
     case Op::laneDelete: {
       Ptr<AradPhyStatus> st = pick(statuses(), s.a);
       if (!st) return;
-      did("delete lane " + std::to_string(s.b % 6) + " of " + str(st->fullName()));
+      did("delete lane " + std::to_string(s.b % 6) + " of " + label(st));
       st->laneStatusDel(static_cast<unsigned char>(s.b % 6));
       noteChange(st.ptr());
       return;
@@ -1483,7 +1541,7 @@ void World::step(Step const& s) {
     case Op::configSet: {
       Ptr<AradPhyConfig> c = pick(configs(), s.a);
       if (!c) return;
-      did("set attribute " + std::to_string(s.b) + " of " + str(c->fullName()));
+      did("set attribute " + std::to_string(s.b) + " of " + label(c));
       setConfig(*c, s.b, s.c);
       noteChange(c.ptr());
       return;
@@ -1491,7 +1549,7 @@ void World::step(Step const& s) {
     case Op::statusSet: {
       Ptr<AradPhyStatus> st = pick(statuses(), s.a);
       if (!st) return;
-      did("set attribute " + std::to_string(s.b) + " of " + str(st->fullName()));
+      did("set attribute " + std::to_string(s.b) + " of " + label(st));
       setStatus(*st, s.b, s.c);
       noteChange(st.ptr());
       return;
@@ -1502,7 +1560,7 @@ void World::step(Step const& s) {
       if (!l) return;
       // The string alone, or any other reading.
       std::uint32_t const reading = s.op == Op::laneString ? 3 : (s.b % 23 < 3 ? s.b % 23 : s.b % 23 + 1);
-      did("set reading " + std::to_string(reading) + " of " + str(l->fullName()));
+      did("set reading " + std::to_string(reading) + " of " + label(l));
       setLane(*l, reading, s.c);
       noteChange(l.ptr());
       return;
@@ -1512,7 +1570,7 @@ void World::step(Step const& s) {
         Ptr<AradPhyConfig> c = pick(configs(), s.a >> 1);
         if (!c) return;
         did((s.b % 3 == 0 ? "delete the override of " : "override interface " + std::to_string(s.c % 3) + " of ") +
-            str(c->fullName()));
+            label(c));
         if (s.b % 3 == 0) c->overrideEthIntfConfigDel();
         else c->overrideEthIntfConfigIs(Dovex::IntfId(s.c % 3));
         noteChange(c.ptr());
@@ -1520,7 +1578,7 @@ void World::step(Step const& s) {
         Ptr<AradPhyStatus> st = pick(statuses(), s.a >> 1);
         if (!st) return;
         Name const key(String8("dbg" + std::to_string(s.c % 3)));
-        did("debug state " + std::to_string(s.b % 4) + " (" + str(key) + ") of " + str(st->fullName()));
+        did("debug state " + std::to_string(s.b % 4) + " (" + str(key) + ") of " + label(st));
         switch (s.b % 4) {
           case 0: st->tenGBaseTDebugStateDel(); break;
           case 1: st->tenGBaseTDebugStateIs(key); break;
@@ -1535,7 +1593,7 @@ void World::step(Step const& s) {
       if (s.a & 1) {
         Ptr<AradPhyConfig> t = s.b & 1 ? outside<AradPhyConfig>(s.c) : pick(configs(), s.c);
         if (!t) return;
-        did("refer to " + str(t->fullName()));
+        did("refer to " + label(t));
         cfgPtr_->phyConfigIs(t);
         noteChange(cfgPtr_.ptr());
       } else {
@@ -1544,7 +1602,7 @@ void World::step(Step const& s) {
           if (str(st->name()).compare(0, 4, "doom") != 0) targets.push_back(st);
         Ptr<AradPhyStatus> t = s.b & 1 ? outside<AradPhyStatus>(s.c) : pick(targets, s.c);
         if (!t) return;
-        did("refer to " + str(t->fullName()));
+        did("refer to " + label(t));
         stPtr_->phyStatusIs(t);
         noteChange(stPtr_.ptr());
       }
@@ -1617,13 +1675,13 @@ void World::step(Step const& s) {
       Ptr<StreamAdapter> sa(found);
       bool const on = (s.c & 1) != 0;
       if (s.op == Op::immediate) {
-        did(l->name + " adapter of " + str(e->fullName()) + (on ? ": immediate allowed" : ": immediate disallowed"));
+        did(l->name + " adapter of " + label(e) + (on ? ": immediate allowed" : ": immediate disallowed"));
         sa->allowsImmediateTransmissionIs(on);
         return;
       }
       bool const wasOff = isOff(*sa);
       static char const* const offNames[] = {"readOnly", "readOnlyConvertible", "disabled", "zombie", "nonSerializing"};
-      did(l->name + " adapter of " + str(e->fullName()) + ": " + offNames[(s.c >> 1) % 5] + (on ? " on" : " off"));
+      did(l->name + " adapter of " + label(e) + ": " + offNames[(s.c >> 1) % 5] + (on ? " on" : " off"));
       switch (static_cast<Off>((s.c >> 1) % static_cast<unsigned>(Off::count))) {
         case Off::readOnly:
           sa->isReadOnlyIs(on);
@@ -1675,7 +1733,7 @@ void World::step(Step const& s) {
         unsigned const k = ready[(s.b + i * (s.c | 1)) % ready.size()];
         Ptr<StreamAdapter> const sa = l->a->scheduledAdapters()[k];
         Entity* e = sa->zokNotifierEntity();
-        did(l->name + " flow-out of " + (e ? str(e->fullName()) : std::string("(no entity)")) + " resumes at " +
+        did(l->name + " flow-out of " + (e ? label(e) : std::string("(no entity)")) + " resumes at " +
             std::to_string(l->a->flowOutResume(sa.ptr())));
         l->a->runFlowOut(k);
       }
@@ -1688,7 +1746,7 @@ void World::step(Step const& s) {
       FrameworkWork work(*l);
       Ptr<StreamAdapter> const sa = all[mix(s.b) % all.size()];
       Entity* e = sa->zokNotifierEntity();
-      did(l->name + " flow-out of " + (e ? str(e->fullName()) : std::string("(no entity)")) + " ended and begun anew");
+      did(l->name + " flow-out of " + (e ? label(e) : std::string("(no entity)")) + " ended and begun anew");
       resyncAdapter(*l, sa);
       return;
     }
@@ -1738,7 +1796,7 @@ void World::step(Step const& s) {
       Ptr<Entity> const owner = pick(owners, s.b);
       auto found = owner->zokNboAttrLogSa(constOut(from.a->out()));
       if (!found) return;
-      did("the adapter of " + str(owner->fullName()) + " on " + from.name + " moves to " + to.name +
+      did("the adapter of " + label(owner) + " on " + from.name + " moves to " + to.name +
           "'s output, is detached there and made anew on " + from.name);
       FrameworkWork work(from);
       Ptr<StreamAdapter> sa(found);
@@ -1748,6 +1806,13 @@ void World::step(Step const& s) {
       sa->doRemountSelf(Ptr<Out>());
       sa = nullptr;
       found = nullptr;
+      // A root is attached anew under its id; an element gets a new adapter
+      // from its owner's resend, as any element does.
+      if (Entity* parent = owner->parent()) {
+        auto const psa = parent->zokNboAttrLogSa(constOut(from.a->out()));
+        if (psa) resyncTree(from, Ptr<StreamAdapter>(psa));
+        return;
+      }
       Ptr<Entity::ZokNboAttrLogSa> fresh = from.a->stateAdapterIs(owner, flags);
       fresh->doEntityIdIs(id, from.a.ptr(), false);
       from.a->out()->entityIdIs(owner.ptr(), id);
@@ -1837,7 +1902,13 @@ void World::flood(Link& l, std::uint32_t kind, std::uint32_t v) {
       try {
         if (!a->dispatchOne()) break;
       } catch (std::exception const& e) {
-        if (!cappedRefusal(e)) fail("a valid message of a hostile peer was refused not by a cap: " + exceptionText(e));
+        // A's end makes an adapter for what the peer makes it keep, and an
+        // adapter takes an id of A's output: with none left, the framework's
+        // error refuses the message.
+        bool const noId =
+            dynamic_cast<Zok::EntityIdUnavailableException const*>(&e) && l.a->out()->entityIdsLeft() == 0;
+        if (!cappedRefusal(e) && !noId)
+          fail("a valid message of a hostile peer was refused not by a cap: " + exceptionText(e));
         ++refused;
         std::string const what = e.what();
         if (stats_) {
@@ -1876,7 +1947,7 @@ void World::churn(Link& l, std::uint32_t which, std::uint32_t v) {
   if (!found) return;
   Ptr<StreamAdapter> const sa(found);
   unsigned const rounds = 8 + v % 33;
-  did("churn of " + str(owner->fullName()) + " on " + l.name + ", " + std::to_string(rounds) + " rounds");
+  did("churn of " + label(owner) + " on " + l.name + ", " + std::to_string(rounds) + " rounds");
   Ptr<Out> const out = l.a->out();
   int const budget = out->messageBudget();
   if (!sa->flowOut()) {
@@ -2158,9 +2229,9 @@ Failure runOnce(Options const& options, std::vector<Step> const& steps, RunStats
       } catch (std::exception const& e) {
         if (!isZok(e)) fail(std::string("not one of the framework's errors: ") + exceptionText(e));
         // The framework's errors that a step may meet: a read-only adapter,
-        // entity ids run out.
+        // entity ids run out, a string longer than the log carries.
         if (!dynamic_cast<Zok::ReadOnlyException const*>(&e) &&
-            !dynamic_cast<Zok::EntityIdUnavailableException const*>(&e))
+            !dynamic_cast<Zok::EntityIdUnavailableException const*>(&e) && !tooLong(e))
           fail("unexpected error: " + exceptionText(e));
       }
       if (stats) ++stats->steps;

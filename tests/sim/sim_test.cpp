@@ -3,18 +3,9 @@
 // steps found that still fails.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 #include "sim/Simulation.h"
 
 namespace {
-
-// Kinds of steps that still break the invariants on this code; they run in
-// the simulation's own tools (sim_run, sim_fuzz) and join the fixed seeds
-// as the code behind them is mended.
-std::initializer_list<sim::Op> const notYet = {sim::Op::doomedCreate, sim::Op::adapterState, sim::Op::looseDrop,
-                                               sim::Op::flowOutEnd,   sim::Op::immediate,    sim::Op::fault,
-                                               sim::Op::idsLeft,      sim::Op::linkRemount,  sim::Op::resendChurn};
 
 void expectPasses(sim::Options o, std::uint64_t seed, std::size_t steps) {
   std::vector<sim::Step> const list = sim::generate(seed, steps, o);
@@ -26,21 +17,13 @@ void expectPasses(sim::Options o, std::uint64_t seed, std::size_t steps) {
                 << sim::listing(shortest);
 }
 
-sim::Options steered(std::uint64_t seed) {
-  sim::Options o = sim::optionsFor(seed);
-  for (sim::Op op : notYet) o.disable(op);
-  // A resynchronisation that replaces the peer's replicas is not yet sound.
-  o.replaceOnResync = false;
-  return o;
-}
-
 TEST(Simulation, ReplicasEqualTheirSourcesAtRest) {
-  for (std::uint64_t seed = 1; seed <= 40; ++seed) expectPasses(steered(seed), seed, 400);
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) expectPasses(sim::optionsFor(seed), seed, 400);
 }
 
 TEST(Simulation, WeakReplicasEqualTheirSourcesAtRest) {
   for (std::uint64_t seed = 101; seed <= 120; ++seed) {
-    sim::Options o = steered(seed);
+    sim::Options o = sim::optionsFor(seed);
     o.weakReplicas = true;
     expectPasses(o, seed, 400);
   }
@@ -52,7 +35,7 @@ TEST(Simulation, WeakReplicasEqualTheirSourcesAtRest) {
 // than its caps, in the middle of ordinary traffic.
 TEST(Simulation, AHostilePeerTakesOverNothingAndIsHeldToTheCaps) {
   for (std::uint64_t seed = 201; seed <= 210; ++seed) {
-    sim::Options o = steered(seed);
+    sim::Options o = sim::optionsFor(seed);
     o.hostile = true;
     expectPasses(o, seed, 400);
   }
@@ -75,11 +58,21 @@ TEST(Simulation, FloodsMeetEveryCap) {
   EXPECT_GT(stats.byteCapRefusals, 0u);
 }
 
-TEST(Simulation, ALongRunComesToRestAgainAndAgain) { expectPasses(steered(2), 2, 20000); }
+// Strings longer than a peer takes are refused to their callers, and
+// nothing of them waits or goes out.
+TEST(Simulation, StringsNoPeerTakesAreRefused) {
+  for (std::uint64_t seed = 401; seed <= 410; ++seed) {
+    sim::Options o = sim::optionsFor(seed);
+    o.overlongStrings = true;
+    expectPasses(o, seed, 400);
+  }
+}
+
+TEST(Simulation, ALongRunComesToRestAgainAndAgain) { expectPasses(sim::optionsFor(2), 2, 20000); }
 
 // The same list of steps runs the same way twice.
 TEST(Simulation, AListReplaysExactly) {
-  sim::Options const o = steered(3);
+  sim::Options const o = sim::optionsFor(3);
   std::vector<sim::Step> const list = sim::generate(3, 400, o);
   sim::RunStats first, second;
   EXPECT_FALSE(sim::run(o, list, &first).failed);
@@ -92,7 +85,7 @@ TEST(Simulation, AListReplaysExactly) {
 
 // Bytes decode to steps of the enabled kinds only, every input to some list.
 TEST(Simulation, AnyBytesMakeAList) {
-  sim::Options o = steered(1);
+  sim::Options o = sim::optionsFor(1);
   std::vector<std::uint8_t> bytes(4 * 300 + 1);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + 7);
   std::vector<sim::Step> const list = sim::decode(bytes.data(), bytes.size(), &o);
