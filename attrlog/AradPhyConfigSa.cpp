@@ -52,7 +52,7 @@ void ConfigSa::doSerializeOrphan() {
 }
 
 void detail::writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyConfig const& e) {
-  out << Zok::String8(e.name());
+  out << e.fwkName();
   out << entityRef(out, e.ubexDesc());
   out << e.api();
   out << e.minBlobVersion();

@@ -155,7 +155,7 @@ void StatusSa::doSerializeOrphan() {
 }
 
 void detail::writeConstructorArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, AradPhyStatus const& e) {
-  out << Zok::String8(e.name());
+  out << e.fwkName();
   out << static_cast<int>(e.mdioClause());
   out << entityRef(out, e.phyConfig());
   out << entityRef(out, e.ethIntfStatus());

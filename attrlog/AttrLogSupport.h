@@ -213,7 +213,11 @@ __attribute__((visibility("hidden"))) void writeAttribute(SA& sa, Zok::Attribute
     sa.isActiveIs(false);
     return;
   }
-  Zok::ClearIsActiveAnchor clearActive(&sa);
+  // The writer calls nothing that could drop the adapter: no count is held.
+  struct ActiveEnd {
+    SA& sa;
+    ~ActiveEnd() { sa.isActiveIs(false); }
+  } const activeEnd{sa};
   Zok::Ptr<Zok::NboAttrLog::Out> const& out = sa.zokHeldOut();
   if (sa.isReadOnly() && !sa.convertedToWritable(false)) sa.doThrowReadOnly(attrHandle(handle));
   if (!transmissionDecision(sa, id, !out->hasSufficientBuffer(), mark)) return;

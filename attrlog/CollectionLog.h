@@ -18,11 +18,13 @@
 // the directory that owns a target).
 #pragma once
 
-#include <map>
+#include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "attrlog/AttrLogSupport.h"
+#include "attrlog/KeyTable.h"
 
 namespace Corvane {
 namespace detail {
@@ -41,7 +43,7 @@ struct CollectionResend {
   // framework held it back, or its target is not announced yet.
   bool keyDeferred = false;
   // Keys whose element reached the peer since the begin marker.
-  std::set<Key> sent;
+  KeyTable<Key> sent;
   // Keys sent since the begin marker and deleted since, whose delete has not
   // gone out yet: the peer would keep them through its sweep.
   std::set<Key> owed;
@@ -49,7 +51,7 @@ struct CollectionResend {
   void keySent(Key const& k) {
     if (!open) return;
     sent.insert(k);
-    owed.erase(k);
+    if (!owed.empty()) owed.erase(k);
   }
   void keyDeleted(Key const& k) {
     if (open && sent.erase(k)) owed.insert(k);
@@ -82,19 +84,25 @@ struct KeptAdapter {
 // that nothing holds the element for the connection any more.
 template <class Key>
 struct OwnedCollection : CollectionResend<Key> {
-  std::map<Key, KeptAdapter> adapters;
+  KeyTable<Key, KeptAdapter> adapters;
 };
 
 // Keeps `esa` as the adapter of the key's element; one of an earlier
-// element under that key is dropped.
+// element under that key is dropped. Whether the element is announced.
 template <class Key>
-KeptAdapter& elementAdapterKept(OwnedCollection<Key>& owned, Key const& key, Zok::Ptr<Zok::StreamAdapter> const& esa) {
+bool elementAdapterKept(OwnedCollection<Key>& owned, Key const& key, Zok::Ptr<Zok::StreamAdapter> const& esa) {
   KeptAdapter& slot = owned.adapters[key];
-  if (slot.sa == esa) return slot;
+  if (slot.sa == esa) return slot.announced;
   Zok::Ptr<Zok::StreamAdapter> const old = slot.sa;
   slot = KeptAdapter{esa, false};
   if (old) old->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
-  return slot;
+  return false;
+}
+
+// The key's element is announced on the owner's output.
+template <class Key>
+void elementAnnouncedIs(OwnedCollection<Key>& owned, Key const& key) {
+  if (KeptAdapter* kept = owned.adapters.find(key)) kept->announced = true;
 }
 
 // Drops the adapter kept for the key of an element that left the
@@ -104,10 +112,10 @@ KeptAdapter& elementAdapterKept(OwnedCollection<Key>& owned, Key const& key, Zok
 // after it moved the kept one away.
 template <class Key>
 void elementAdapterDropped(OwnedCollection<Key>& owned, Key const& key, Zok::Ptr<Zok::NboAttrLog::Out> const& out) {
-  auto it = owned.adapters.find(key);
-  if (it == owned.adapters.end()) return;
-  Zok::Ptr<Zok::StreamAdapter> const esa = it->second.sa;
-  owned.adapters.erase(it);
+  KeptAdapter* kept = owned.adapters.find(key);
+  if (!kept) return;
+  Zok::Ptr<Zok::StreamAdapter> const esa = kept->sa;
+  owned.adapters.erase(key);
   Zok::Ptr<Zok::Entity> const element(esa->zokNotifierEntity());
   esa->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
   if (!element || !out) return;
@@ -118,16 +126,19 @@ void elementAdapterDropped(OwnedCollection<Key>& owned, Key const& key, Zok::Ptr
 // Whether the key's element is announced on the owner's output.
 template <class Key>
 bool elementAnnounced(OwnedCollection<Key> const& owned, Key const& key) {
-  auto it = owned.adapters.find(key);
-  return it != owned.adapters.end() && it->second.announced;
+  KeptAdapter const* kept = owned.adapters.find(key);
+  return kept && kept->announced;
 }
 
-// Drops every kept adapter.
+// Drops every kept adapter, in key order.
 template <class Key>
 void elementAdaptersDropped(OwnedCollection<Key>& owned) {
-  std::map<Key, KeptAdapter> all;
-  all.swap(owned.adapters);
-  for (auto const& a : all) a.second.sa->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
+  std::vector<std::pair<Key, Zok::Ptr<Zok::StreamAdapter>>> all;
+  all.reserve(owned.adapters.size());
+  owned.adapters.each([&all](Key const& key, KeptAdapter const& kept) { all.emplace_back(key, kept.sa); });
+  owned.adapters.clear();
+  std::sort(all.begin(), all.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+  for (auto const& a : all) a.second->doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out>());
 }
 
 // Asks the element's adapter for a flow-out from the start: the element's
@@ -224,10 +235,11 @@ Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flag
   } else {
     esa->notificationFlagsIs(flags);
   }
-  KeptAdapter& kept = elementAdapterKept(resend, C::key(*element), Zok::Ptr<Zok::StreamAdapter>(esa));
+  auto const& key = C::key(*element);
+  bool const announced = elementAdapterKept(resend, key, Zok::Ptr<Zok::StreamAdapter>(esa));
   if (esa->wasSerialized() && !resend.resending) {
     // Taken as serialized by the framework: the peer knows it.
-    kept.announced = true;
+    elementAnnouncedIs(resend, key);
     return Zok::ValidPtr<ESA>(esa);
   }
   auto write = [&] {
@@ -239,9 +251,9 @@ Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flag
   };
   if (C::scopedInsert) writeRestartable(write);
   else write();
-  resend.keySent(C::key(*element));
-  if (!kept.announced) {
-    kept.announced = true;
+  resend.keySent(key);
+  if (!announced) {
+    elementAnnouncedIs(resend, key);
     wholeStateAsked(sa, Zok::Ptr<Zok::StreamAdapter>(esa));
     esa->zokElementsUnannounced();
   }
@@ -293,7 +305,10 @@ void sendOwnedElement(SA& sa, typename C::Key const& key, Zok::Ptr<typename C::E
   Zok::Ptr<typename C::Element> const e = element;
   if (wasActive) {
     // The peer sent the element, and sends its state itself.
-    if (e) elementAdapterKept(resend, key, bindReceivedElement(sa, e)).announced = true;
+    if (e) {
+      elementAdapterKept(resend, key, bindReceivedElement(sa, e));
+      elementAnnouncedIs(resend, key);
+    }
     return;
   }
   if (!e) {
@@ -449,7 +464,7 @@ class ResendingAnchor {
 template <class C>
 bool resendOwes(typename C::Owner const& owner, CollectionResend<typename C::Key> const& resend) {
   for (auto it = C::first(owner); it; ++it) {
-    if (!resend.sent.count(it.key())) return true;
+    if (!resend.sent.contains(it.key())) return true;
   }
   for (typename C::Key const& key : resend.owed) {
     if (!C::element(owner, key)) return true;
@@ -521,7 +536,7 @@ bool resendCollection(SA& sa, CollectionResend<typename C::Key>& resend, Send co
   for (bool fromFirst = !resumed;; fromFirst = true, it = C::first(owner)) {
     while (it) {
       Key const key = it.key();
-      if (resend.sent.count(key)) {
+      if (resend.sent.contains(key)) {
         ++it;
         continue;
       }

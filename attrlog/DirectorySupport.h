@@ -143,7 +143,7 @@ void writeDirectoryRecord(SA& sa, char const* typeId) {
   static void writeArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Element const& e) {                            \
     writeConstructorArgs(out, e);                                                                                  \
   }                                                                                                                \
-  static Key key(Element const& e) { return e.name(); }
+  static Key const& key(Element const& e) { return e.fwkName(); }
 #define CORVANE_DIRECTORY_TRAITS_Pointer(Elt, elt)                                                               \
   /* The adapter of the directory that owns a target. */                                                         \
   typedef Arad##Elt##Dir::ZokNboAttrLogSa TargetOwnerSa;                                                          \

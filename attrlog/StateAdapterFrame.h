@@ -155,7 +155,8 @@ class StateAdapterFrame : public Base {
   // knows only from it.
   void zokElementsUnannounced() {
     if constexpr (Self::zokCollectionId != 0) {
-      for (auto& kept : static_cast<Self*>(this)->zokCollection().adapters) kept.second.announced = false;
+      static_cast<Self*>(this)->zokCollection().adapters.each(
+          [](auto const&, auto& kept) { kept.announced = false; });
     }
   }
   // The same, from this end: the resend can never end (its entity is gone),

@@ -348,13 +348,6 @@ void Out::currentPayloadSectionIs(unsigned n) {
   lastSection_ = n;
 }
 
-void Out::valueBytes(char const* p, unsigned n) {
-  step();
-  if (state_ != State::payload) outsidePayload();
-  if (n) std::memcpy(reserve(n), p, n);
-  used_ += n;
-}
-
 }  // namespace Connection
 
 Ptr<Connection::Out> const& operator<<(Ptr<Connection::Out> const& out, String8::IteratorConst& it) {

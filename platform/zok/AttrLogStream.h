@@ -94,6 +94,30 @@ __attribute__((always_inline)) inline std::uint64_t getBe(std::uint8_t const* p,
   return v;
 }
 
+// Copies n bytes, at most 16, as two overlapping words of the largest
+// width that fits.
+__attribute__((always_inline)) inline void copyShort(std::uint8_t* d, char const* p, unsigned n) {
+  if (n >= 8) {
+    std::uint64_t a, b;
+    __builtin_memcpy(&a, p, 8);
+    __builtin_memcpy(&b, p + n - 8, 8);
+    __builtin_memcpy(d, &a, 8);
+    __builtin_memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    __builtin_memcpy(&a, p, 4);
+    __builtin_memcpy(&b, p + n - 4, 4);
+    __builtin_memcpy(d, &a, 4);
+    __builtin_memcpy(d + n - 4, &b, 4);
+  } else if (n != 0) {
+    std::uint8_t const a = static_cast<std::uint8_t>(p[0]), b = static_cast<std::uint8_t>(p[n / 2]),
+                       c = static_cast<std::uint8_t>(p[n - 1]);
+    d[0] = a;
+    d[n / 2] = b;
+    d[n - 1] = c;
+  }
+}
+
 // Seven bits a byte, lowest first; the top bit says that more follow.
 inline std::uint8_t* putVar(std::uint8_t* p, std::uint32_t v) {
   while (v >= 0x80) {
@@ -383,7 +407,16 @@ class Out : public PtrInterface {
   void valueU16(std::uint16_t v) { value(v, 2); }
   void valueU32(std::uint32_t v) { value(v, 4); }
   void valueU64(std::uint64_t v) { value(v, 8); }
-  void valueBytes(char const* p, unsigned n);
+  // Short runs, the usual names and versions, are copied in line as
+  // overlapping words.
+  void valueBytes(char const* p, unsigned n) {
+    step();
+    if (__builtin_expect(state_ != State::payload, 0)) outsidePayload();
+    std::uint8_t* const d = reserve(n);
+    if (n <= 16) Wire::copyShort(d, p, n);
+    else __builtin_memcpy(d, p, n);
+    used_ += n;
+  }
 
   // Messages committed and messages dropped unfinished, since creation.
   unsigned long messagesWritten() const { return messagesWritten_; }

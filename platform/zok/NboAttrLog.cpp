@@ -416,13 +416,7 @@ std::vector<Message> decodeMessages(std::uint8_t const* p, std::size_t n) {
   return out;
 }
 
-Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v) {
-  out->valueU32(static_cast<std::uint32_t>(v.length()));
-  out->valueBytes(v.cString(), static_cast<unsigned>(v.length()));
-  return out;
-}
 Ptr<Out> const& operator<<(Ptr<Out> const& out, char const* v) { return out << String8(v); }
-Ptr<Out> const& operator<<(Ptr<Out> const& out, Name const& v) { return out << v.string(); }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& v) { return out << v.name(); }
 
 }  // namespace NboAttrLog

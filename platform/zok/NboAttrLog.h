@@ -285,9 +285,13 @@ inline Ptr<Out> const& operator<<(Ptr<Out> const& out, double const& v) {
   out->valueU64(bits);
   return out;
 }
-Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v);
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v) {
+  out->valueU32(static_cast<std::uint32_t>(v.length()));
+  out->valueBytes(v.cString(), static_cast<unsigned>(v.length()));
+  return out;
+}
 Ptr<Out> const& operator<<(Ptr<Out> const& out, char const* v);
-Ptr<Out> const& operator<<(Ptr<Out> const& out, Name const& v);
+inline Ptr<Out> const& operator<<(Ptr<Out> const& out, Name const& v) { return out << v.string(); }
 inline Ptr<Out> const& operator<<(Ptr<Out> const& out, EntityId const& v) { return out << v.value(); }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& v);
 

@@ -166,7 +166,13 @@ Demuxer::FlowOutStep Demuxer::flowOutStep(std::size_t& i) {
     scheduled_.erase(scheduled_.begin() + i);
     return FlowOutStep::gone;
   }
-  AttributeId resume = sa->handleAttrFlowOut(scheduled_[i].resume);
+  AttributeId resume;
+  try {
+    resume = sa->handleAttrFlowOut(scheduled_[i].resume);
+  } catch (...) {
+    scheduledToBack(sa.ptr());
+    throw;
+  }
   // The walk may have changed the queue; find the adapter again. One whose
   // walk ended its own flow-out is gone, and the round goes on from the front.
   i = 0;
@@ -190,6 +196,17 @@ Demuxer::FlowOutStep Demuxer::flowOutStep(std::size_t& i) {
   sa->freeResyncState(fo);
   if (sa->flowOut() == fo) sa->zokFlowOutIs(Ptr<FlowOut>());
   return FlowOutStep::completed;
+}
+
+void Demuxer::scheduledToBack(StreamAdapter const* sa) {
+  for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
+    if (it->sa == sa) {
+      Scheduled const s = *it;
+      scheduled_.erase(it);
+      scheduled_.push_back(s);
+      return;
+    }
+  }
 }
 
 unsigned Demuxer::runFlowOuts() {

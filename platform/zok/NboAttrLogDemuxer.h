@@ -102,7 +102,9 @@ class Demuxer : public PtrInterface {
   // that completes (returns 0) gets freeResyncState and is dropped, unless
   // its flow-out still has dirty attributes (a change deferred behind the
   // walk): that one starts afresh next round. One that pauses keeps its
-  // resume id and ends the round. Returns the number completed.
+  // resume id and ends the round. One whose walk raises keeps its resume id
+  // and goes to the back of the queue, so that it holds up no other; the
+  // exception ends the round. Returns the number completed.
   unsigned runFlowOuts();
   // Walks the i-th scheduled flow-out (in queue order) once, by the same
   // rules; true when it completed. Lets a test run them in any order.
@@ -184,6 +186,8 @@ class Demuxer : public PtrInterface {
   void reactorLeave(StreamAdapter const* sa);
   // Drops sa's place in the flow-out queue (its flow-out ends with it).
   void scheduledLeave(StreamAdapter const* sa);
+  // Moves sa's place in the flow-out queue to the back, resume id and all.
+  void scheduledToBack(StreamAdapter const* sa);
   // One walk of the i-th scheduled flow-out; `i` becomes the index to go
   // on from.
   enum class FlowOutStep { completed, paused, again, gone };

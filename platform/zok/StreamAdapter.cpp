@@ -140,15 +140,16 @@ void StreamAdapter::onNotificationException(AttributeId id) {
       what = ": unknown exception";
     }
   }
-  calls_.add(Call{Call::onNotificationException, id, 0, 0, std::move(what)});
+  callIs(Call::onNotificationException, id, 0, 0, std::move(what));
 }
 
 void StreamAdapter::onZeroReferences() { callIs(Call::onZeroReferences); }
 
 std::string StreamAdapter::callWords(Call const& call) {
   std::string const a = idText(call.a);
+  std::string const words = call.words ? *call.words : std::string();
   switch (call.kind) {
-    case Call::text: return call.words;
+    case Call::text: return words;
     case Call::handleAttrFlowOut: return "handleAttrFlowOut " + a;
     case Call::freeResyncState: return "freeResyncState";
     case Call::zokInstantiateSerialize: return "zokInstantiateSerialize";
@@ -159,10 +160,10 @@ std::string StreamAdapter::callWords(Call const& call) {
     case Call::syncModeIs: return "syncModeIs " + a;
     case Call::zokDoZombieReactors: return std::string("zokDoZombieReactors ") + (call.b ? "true" : "false");
     case Call::doRemountSelf: return call.b ? "doRemountSelf" : "doRemountSelf null";
-    case Call::onNotificationException: return "onNotificationException " + a + call.words;
+    case Call::onNotificationException: return "onNotificationException " + a + words;
     case Call::onZeroReferences: return "onZeroReferences";
     case Call::convertedToWritable: return "convertedToWritable";
-    case Call::doThrowReadOnly: return "doThrowReadOnly " + call.words;
+    case Call::doThrowReadOnly: return "doThrowReadOnly " + words;
     case Call::prepareImmediateTransmission:
       return "prepareImmediateTransmission " + a + (call.b ? " short" : " room") + (call.c ? " -> true" : " -> false");
     case Call::zokOnInit: return "zokOnInit";
@@ -210,7 +211,7 @@ bool StreamAdapter::convertedToWritable(bool force) {
 
 void StreamAdapter::doThrowReadOnly(Ptr<ZokAttr const> const& attr) {
   String8 name = attr ? attr->name().string() : String8("<unnamed>");
-  calls_.add(Call{Call::doThrowReadOnly, 0, 0, 0, name.str()});
+  callIs(Call::doThrowReadOnly, 0, 0, 0, name.str());
   if (readOnlyRaises_) throw ReadOnlyException("write to read-only attribute " + name);
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,7 +202,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
 
  protected:
   StreamAdapter(BitSet flags, unsigned n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context);
-  void frameworkCallIs(std::string entry) { calls_.add(Call{Call::text, 0, 0, 0, std::move(entry)}); }
+  void frameworkCallIs(std::string entry) { callIs(Call::text, 0, 0, 0, std::move(entry)); }
 
  private:
   // One framework call: its kind, up to three numbers, and a text for the
@@ -232,10 +233,13 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
     std::int32_t a;
     std::uint32_t b;
     std::uint32_t c;
-    std::string words;
+    std::unique_ptr<std::string> words;  // null for most: entries move as plain words
   };
   void callIs(Call::Kind kind, std::int32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0) {
-    calls_.add(Call{kind, a, b, c, std::string()});
+    calls_.add(Call{kind, a, b, c, nullptr});
+  }
+  void callIs(Call::Kind kind, std::int32_t a, std::uint32_t b, std::uint32_t c, std::string words) {
+    calls_.add(Call{kind, a, b, c, std::make_unique<std::string>(std::move(words))});
   }
   static std::string callWords(Call const& call);
   bool flowInRecordFor(NboAttrLog::Demuxer const& d, AttributeId id) const;

@@ -125,3 +125,29 @@ TEST(AttrLogWalkDirtyBits, AResendWhoseFlowOutRaisedIsFinishedLater) {
 }
 
 }  // namespace
+
+namespace {
+
+// An adapter whose walk raises at every round (it owes a change it may not
+// write) holds up no other flow-out: the round goes on behind it, and what
+// it owes goes out once it is writable again.
+TEST(AttrLogWalkDirtyBits, AWalkThatRaisesEveryRoundHoldsUpNoOtherFlowOut) {
+  Scene s;
+  Zok::Ptr<EntitySa> const stuck = s.adapterOf(s.status);
+  s.ends.shortBuffer();
+  s.status->pllRangeIs(7);
+  s.lane->txMainIs(-4);
+  s.ends.roomyBuffer();
+  stuck->isReadOnlyIs(true);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_THROW(s.ends.local()->runFlowOuts(), Zok::ReadOnlyException);
+    s.ends.deliver();
+  }
+  EXPECT_EQ(-4, s.replica->phyStatus("p")->laneStatus(1)->txMain());
+  EXPECT_EQ(0, s.replica->phyStatus("p")->pllRange());
+  stuck->isReadOnlyIs(false);
+  EXPECT_TRUE(s.ends.drain());
+  EXPECT_EQ(7, s.replica->phyStatus("p")->pllRange());
+}
+
+}  // namespace
