@@ -86,6 +86,10 @@ bool LaneSa::zokHandleVgaBiasReducedSerialize() {
     mark(*fo, true);
     return false;
   }
+  // A string the walk owes already goes out there, whole, with the value it
+  // then has: that walk may be the resend that brings the element to the
+  // peer, and a piece sent before it would reach nothing there.
+  if (fo && !inWalk && !resuming && fo->zokDirtyBitSet0().zokIsVgaBiasReducedDirty()) return false;
   Zok::String8::IteratorConst it =
       resuming ? Zok::NboAttrLog::zokFlowOutValueDeq<Zok::String8::IteratorConst>(fo) : value.iter(0);
   bool started = it.key() != 0;

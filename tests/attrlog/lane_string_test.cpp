@@ -5,8 +5,10 @@
 #include <string>
 
 #include "attrlog/AradPhyLaneStatusSa.h"
+#include "attrlog/AradPhyStatusSa.h"
 #include "attrlog/AttrLogConnection.h"
 #include "attrlog/AttrLogFixture.h"
+#include "attrlog/SendingEnds.h"
 
 namespace {
 
@@ -270,6 +272,50 @@ TEST(AttrLogLaneString, AStringOfTheBoundArrivesAndALongerOneIsRefusedByItsWrite
   l.deliver();
   EXPECT_EQ(std::vector<std::string>{}, l.errors);
   EXPECT_TRUE(text(bound, 'a') == l.replica->vgaBiasReduced().str());
+}
+
+// A lane made while the connection was down is unknown to the peer until
+// the resend of its status brings its insert; its own resend then brings its
+// state. A string set in between, while that resend waits, goes out whole
+// in it: a first piece sent at once would reach no element at the peer, and
+// the rest would follow a piece the peer never had.
+TEST(AttrLogLaneString, AStringSetWhileTheLanesResendWaitsGoesOutWholeInIt) {
+  testing_support::SendingEnds ends;
+  Zok::Ptr<AradPhyStatus> status =
+      AradPhyStatus::AradPhyStatusIs(Zok::Name("st"), Hardware::Phy::mdioClause45,
+                                     Zok::Ptr<Hardware::Phy::PhyConfig>(), Zok::Ptr<Interface::EthPhyIntfStatus>());
+  Zok::Ptr<AradPhyStatus::ZokNboAttrLogSa> ssa;
+  Zok::Ptr<AradPhyStatus> replica = ends.mirror<AradPhyStatus::ZokNboAttrLogSa>(status, &ssa);
+  ASSERT_TRUE(replica);
+  ends.out()->pieceBytesIs(64);
+  // The lane's insert is lost with the connection.
+  Zok::Ptr<AradPhyLaneStatus> lane = status->laneStatusIs(1);
+  ends.local()->connectionReset();
+  ends.peer()->connectionReset();
+  // Everything is resent, the status first.
+  Zok::Ptr<Zok::StreamAdapter> lsa(lane->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(ends.out())));
+  ASSERT_TRUE(lsa);
+  ends.local()->createFlowOut(Zok::Ptr<Zok::StreamAdapter>(ssa), Zok::ConnectDesc(), false, 0);
+  ends.local()->createFlowOut(lsa, Zok::ConnectDesc(), false, 0);
+  lane->vgaBiasReducedIs(text(200, 'v'));
+  std::vector<std::string> errors;
+  for (int round = 0; round < 40 && ends.local()->scheduledFlowOuts(); ++round) {
+    ends.local()->runFlowOuts();
+    ends.out()->flush();
+    for (;;) {
+      try {
+        if (!ends.peer()->dispatchOne()) break;
+      } catch (std::exception const& e) {
+        errors.push_back(e.what());
+      }
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>{}, errors);
+  Zok::Ptr<AradPhyLaneStatus> arrived = replica->laneStatus(1);
+  ASSERT_TRUE(arrived);
+  EXPECT_TRUE(text(200, 'v') == arrived->vgaBiasReduced().str());
+  EXPECT_FALSE(ends.peer()->flowIn(lsa->entityId()));
+  status->laneStatusDelAll();
 }
 
 }  // namespace

@@ -882,12 +882,17 @@ void World::pumpRound(bool adaptersAsTheyAre, bool* moved) {
     if (!l->up) continue;
     unsigned long const written = l->a->out()->messagesWritten() + l->p->out()->messagesWritten();
     std::vector<Ptr<StreamAdapter>> const before = l->a->scheduledAdapters();
+    std::vector<Zok::AttributeId> resumes;
+    for (auto const& sa : before) resumes.push_back(l->a->flowOutResume(sa.ptr()));
     std::vector<unsigned> const ready = runnable(*l);
     for (unsigned k : ready) {
       Ptr<StreamAdapter> const sa = before[k];
       std::vector<Ptr<StreamAdapter>> const now = l->a->scheduledAdapters();
       auto const it = std::find(now.begin(), now.end(), sa);
       if (it == now.end()) continue;
+      if (trace_)
+        did(l->name + " flow-out of " + label(sa->zokNotifierEntity()) + " resumes at " +
+            std::to_string(l->a->flowOutResume(sa.ptr())));
       try {
         l->a->runFlowOut(static_cast<unsigned>(it - now.begin()));
       } catch (Zok::ReadOnlyException const& e) {
@@ -912,6 +917,19 @@ void World::pumpRound(bool adaptersAsTheyAre, bool* moved) {
     }
     unsigned long const after = l->a->out()->messagesWritten() + l->p->out()->messagesWritten();
     if (m != 0 || d != 0 || after != written) *moved = true;
+    // With every adapter serializing and no limit on the output, a walk
+    // that went on to its end without writing (what is left lies before
+    // where it resumed) starts again from the first attribute: the flow-out
+    // moved on. (With the adapters as they are, a walk paused by the budget
+    // moves its resume point without moving anything.) A walk that raises
+    // goes to the back of the queue, so the order alone tells nothing.
+    if (adaptersAsTheyAre) continue;
+    std::vector<Ptr<StreamAdapter>> const still = l->a->scheduledAdapters();
+    if (still.size() != before.size()) *moved = true;
+    for (std::size_t k = 0; k < before.size() && !*moved; ++k) {
+      if (std::find(still.begin(), still.end(), before[k]) == still.end()) *moved = true;
+      else if (l->a->flowOutResume(before[k].ptr()) != resumes[k]) *moved = true;
+    }
   }
 }
 
@@ -927,9 +945,15 @@ void World::drain(bool adaptersAsTheyAre) {
     if (moved) continue;
     if (adaptersAsTheyAre) return;
     unsigned scheduled = 0;
-    for (Link* l : links()) scheduled += l->a->scheduledFlowOuts();
+    std::string which;
+    for (Link* l : links()) {
+      scheduled += l->a->scheduledFlowOuts();
+      for (auto const& sa : l->a->scheduledAdapters())
+        which += " " + l->name + ":" + label(sa->zokNotifierEntity()) + " at " +
+                 std::to_string(l->a->flowOutResume(sa.ptr()));
+    }
     if (scheduled == 0) return;
-    fail(std::to_string(scheduled) + " flow-outs stay scheduled with nothing left to move");
+    fail(std::to_string(scheduled) + " flow-outs stay scheduled with nothing left to move (" + which + " )");
   }
   std::ostringstream m;
   for (Link* l : links())
@@ -1613,12 +1637,14 @@ void World::step(Step const& s) {
         std::vector<Name> names;
         for (auto it = cfgPtr_->phyConfigIteratorConst(); it; ++it) names.push_back(it.key());
         if (names.empty()) return;
+        did("drop the reference " + str(names[mix(s.b) % names.size()]) + " of configRefs");
         cfgPtr_->phyConfigDel(names[mix(s.b) % names.size()]);
         noteChange(cfgPtr_.ptr());
       } else {
         std::vector<Name> names;
         for (auto it = stPtr_->phyStatusIteratorConst(); it; ++it) names.push_back(it.key());
         if (names.empty()) return;
+        did("drop the reference " + str(names[mix(s.b) % names.size()]) + " of statusRefs");
         stPtr_->phyStatusDel(names[mix(s.b) % names.size()]);
         noteChange(stPtr_.ptr());
       }
@@ -1631,6 +1657,7 @@ void World::step(Step const& s) {
       Ptr<AradPhyStatus> st = AradPhyStatus::AradPhyStatusIs(Name(String8("loose" + std::to_string(names_++))),
                                                              Hardware::Phy::mdioClause22, nullptr, nullptr);
       for (unsigned i = 0; i < s.b % 3; ++i) st->laneStatusIs(static_cast<unsigned char>(i));
+      did("make loose status " + label(st) + " with " + std::to_string(s.b % 3) + " lanes");
       loose_.push_back(st);
       for (Link* l : links()) {
         if (!l->up) continue;
@@ -1647,6 +1674,7 @@ void World::step(Step const& s) {
       if (live.empty() || !o_.weakLoose) return;
       Ptr<AradPhyStatus>* victim = live[mix(s.a) % live.size()];
       // Out of the pointer directory first: it would hold it.
+      did("drop the last user of " + label(*victim));
       dropPointersTo(victim->ptr());
       *victim = nullptr;
       return;
@@ -1774,6 +1802,7 @@ void World::step(Step const& s) {
     }
     case Op::peerConnect: {
       if (c_) return;
+      did("C connects");
       c_.reset(new Link);
       c_->name = "C";
       connect(*c_);
@@ -1781,6 +1810,7 @@ void World::step(Step const& s) {
     }
     case Op::peerDrop: {
       if (!c_) return;
+      did("C drops");
       drop(c_);
       return;
     }
