@@ -28,7 +28,17 @@ void receiveInsert(SA& sa, ReceiveCall& c, void (SA::*onKey)(typename C::Key)) {
   Zok::EntityId const eid = c.childEntityIdPeek();
   typename C::Owner* owner = sa.zokRawNotifier();
   c.childEntityIdCheck(eid, C::element(*owner, key).ptr());
-  if (!C::element(*owner, key)) peerObjectAdmit(c);
+  if (!C::element(*owner, key)) {
+    peerObjectAdmit(c);
+    // A new element's adapter takes an entity id of this end's output at
+    // its construction, which runs in a notification that keeps its errors:
+    // with none left the element would stay unbound. Refused before
+    // anything is made.
+    Zok::Ptr<Zok::NboAttrLog::Out> const out = sa.nboAttrLogOut();
+    if (out && out->entityIdsLeft() == 0)
+      throw Zok::EntityIdUnavailableException("an insert refused: a new element's adapter needs an entity id of this "
+                                              "end's output, and none is left");
+  }
   typename Args::Value const args = Args::make(c, raw);
   try {
     Zok::Expect scope(16);

@@ -234,6 +234,34 @@ TEST(AttrLogReceivedInserts, AnElementBoundToANewIdLeavesNoFlowInRecordUnderTheO
   }
 }
 
+// An insert whose element this end cannot bind (its adapter takes an entity
+// id of this end's output, and none is left) is refused whole: the element
+// it made goes again, nothing counts against the peer's objects, and the
+// same insert is applied once ids are back.
+TEST(AttrLogReceivedInserts, AnInsertThisEndCannotBindIsRefusedWhole) {
+  for (bool onLane : {true, false}) {
+    SCOPED_TRACE(onLane ? "a lane" : "a status");
+    StatusDirPair p;
+    std::uint64_t const fresh = (std::uint64_t(0x7777) << 32) + 2;
+    Bytes const insert = onLane ? laneInsert(p.eid(p.status.ptr()), 5, fresh) : statusInsert(p.eid(p.source.ptr()), "q", fresh);
+    auto made = [&p, onLane] {
+      return onLane ? static_cast<bool>(p.replica->phyStatus("p")->laneStatus(5)) : static_cast<bool>(p.replica->phyStatus("q"));
+    };
+    unsigned const objects = p.peer->peerObjects();
+    p.peer->out()->entityIdsLeftIs(0);
+    EXPECT_NE("", p.feed(insert));
+    EXPECT_FALSE(made());
+    EXPECT_FALSE(p.peer->rawReactor(Zok::EntityId(fresh)));
+    EXPECT_EQ(objects, p.peer->peerObjects());
+    EXPECT_TRUE(p.peer->out()->pendingMessages().empty()) << "the refusal went back to the peer";
+    p.peer->out()->entityIdsLeftIs(~std::uint64_t(0));
+    EXPECT_EQ("", p.feed(insert));
+    EXPECT_TRUE(made());
+    ASSERT_TRUE(p.peer->rawReactor(Zok::EntityId(fresh)));
+    EXPECT_EQ(objects + 1, p.peer->peerObjects());
+  }
+}
+
 // Drops the replica status it watches from its directory on hearing `when`.
 class StatusDropper : public AradPhyStatus::Notifiee {
  public:
