@@ -65,7 +65,8 @@ typedef Hardware::Phy::PhyConfig Base;
 typedef ConfigSa::BaseSa BaseSa;
 typedef ConfigSa::ZokNboAttrLogSaAdapter_ Fwd;
 
-detail::ReceiveTable<ConfigSa> const& receiveTable() {
+// In line in its one caller: every received message asks for it.
+__attribute__((always_inline)) inline detail::ReceiveTable<ConfigSa> const& receiveTable() {
   static detail::ReceiveTable<ConfigSa> const table(
       {SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID},
       {

@@ -211,7 +211,8 @@ detail::ReceiveRow<LaneSa> readingRow(Zok::AttributeId id) {
 
 // The lane (258) is never received as an update; it goes to the base
 // handler with every id not listed.
-detail::ReceiveTable<LaneSa> const& receiveTable() {
+// In line in its one caller: every received message asks for it.
+__attribute__((always_inline)) inline detail::ReceiveTable<LaneSa> const& receiveTable() {
   static detail::ReceiveTable<LaneSa> const table(
       {}, {
               {6, &Rows::scalar<detail::BoolRead, &AradPhyLaneStatus::isNondestructingIs, &LaneSa::onIsNondestructing>},

@@ -186,7 +186,8 @@ void laneDelete(StatusSa& sa, detail::ReceiveCall& c) {
   detail::receiveDelete<detail::LaneStatusCollection, detail::U8Read>(sa, c, &StatusSa::onLaneStatus);
 }
 
-detail::ReceiveTable<StatusSa> const& receiveTable() {
+// In line in its one caller: every received message asks for it.
+__attribute__((always_inline)) inline detail::ReceiveTable<StatusSa> const& receiveTable() {
   using PhyState = Base::PhyState;
   static detail::ReceiveTable<StatusSa> const table(
       {291, 329, 387},

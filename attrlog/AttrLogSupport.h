@@ -145,10 +145,12 @@ inline Zok::ConnectDesc emptyConnectDesc() {
 }
 
 // One update message: header, token 1, the value, token 3. The writers are
-// module-private, so that their calls bind inside the library.
+// module-private, so that their calls bind inside the library. In line in
+// every writer, as are the checks before it: one change out is a few
+// hundred instructions, and each call among them counts.
 template <class Wire>
-__attribute__((visibility("hidden"))) void writeUpdate(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::EntityId const& entityId, Zok::AttributeId id,
-                 Wire const& value) {
+__attribute__((visibility("hidden"), always_inline)) inline void writeUpdate(
+    Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::EntityId const& entityId, Zok::AttributeId id, Wire const& value) {
   out->nextHeaderIs(
       Zok::NboAttrLog::MsgHeader(entityId, id, UpdateCode<Wire>::flag, UpdateCode<Wire>::width, 0, false));
   out << Zok::Connection::Out::TransactToken(1);
@@ -178,7 +180,8 @@ auto deferToNewFlowOut(SA& sa, Zok::AttributeId id, Mark const& mark) {
 // the framework decides; else a short buffer or a forced scheduled log
 // defers it, except while the scheduled walk itself runs.
 template <class SA, class Mark>
-bool transmissionDecision(SA& sa, Zok::AttributeId id, bool isShort, Mark const& mark) {
+__attribute__((always_inline)) inline bool transmissionDecision(SA& sa, Zok::AttributeId id, bool isShort,
+                                                               Mark const& mark) {
   if (!sa.allowsImmediateTransmission()) {
     auto fo = sa.flowOut();
     // Without a flow-out there is nothing to defer into: ask for one.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <set>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -228,7 +229,9 @@ Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flag
   typedef typename C::ElementSa ESA;
   Zok::Ptr<Zok::NboAttrLog::Out> const out = sa.nboAttrLogOut();
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> found = element->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(out));
-  Zok::Ptr<ESA> esa(dynamic_cast<ESA*>(found.ptr()));
+  // Mostly of the class itself: the cast's walk only for any other.
+  Zok::Ptr<ESA> esa(found && typeid(*found) == typeid(ESA) ? static_cast<ESA*>(found.ptr())
+                                                            : dynamic_cast<ESA*>(found.ptr()));
   if (!esa) {
     esa = ESA::ZokNboAttrLogSaIs(flags, element, n, out, channel);
     esa->zokOnInit();
@@ -464,7 +467,7 @@ class ResendingAnchor {
 template <class C>
 bool resendOwes(typename C::Owner const& owner, CollectionResend<typename C::Key> const& resend) {
   for (auto it = C::first(owner); it; ++it) {
-    if (!resend.sent.contains(it.key())) return true;
+    if (!resend.sent.contains(entryKeyOf(it))) return true;
   }
   for (typename C::Key const& key : resend.owed) {
     if (!C::element(owner, key)) return true;
@@ -485,6 +488,13 @@ bool resendOwes(typename C::Owner const& owner, CollectionResend<typename C::Key
 // rehash) behind the bookmark is found by a pass from the first element
 // before the end. A key that must wait (held back by the framework, entity
 // ids exhausted, a target not announced) stays current in the bookmark.
+// The key of the entry under a collection iterator, by reference where the
+// entry keeps it (no copy of a name): valid while the entry lives.
+template <class It>
+decltype(auto) entryKeyOf(It const& it) {
+  return static_cast<typename It::Base const&>(it).ptr()->fwkKey();
+}
+
 template <class C, class SA, class Send>
 bool resendCollection(SA& sa, CollectionResend<typename C::Key>& resend, Send const& send) {
   typedef typename C::Key Key;
@@ -533,7 +543,10 @@ bool resendCollection(SA& sa, CollectionResend<typename C::Key>& resend, Send co
   }
   // 2. The elements not sent yet, from the bookmark on, then from the first.
   auto it = resumed ? C::at(owner, from) : C::first(owner);
-  for (bool fromFirst = !resumed;; fromFirst = true, it = C::first(owner)) {
+  // The collection's version when `it` was placed: while it stays, nothing
+  // was inserted or removed, and `it` still stands where it was put.
+  unsigned placed = C::version(owner);
+  for (bool fromFirst = !resumed;; fromFirst = true, it = C::first(owner), placed = C::version(owner)) {
     while (it) {
       Key const key = it.key();
       if (resend.sent.contains(key)) {
@@ -543,10 +556,13 @@ bool resendCollection(SA& sa, CollectionResend<typename C::Key>& resend, Send co
       resend.keyDeferred = false;
       send(key, Element(it.ptr()));
       bool const stays = resend.keyDeferred || fo->eidsExhausted();
-      // Found again in case the collection changed; past the key just sent,
+      // Found again when the collection changed; past the key just sent,
       // or at it when it stays.
-      it = C::at(owner, key);
-      if (!stays && it && it.key() == key) ++it;
+      if (C::version(owner) != placed) {
+        it = C::at(owner, key);
+        placed = C::version(owner);
+      }
+      if (!stays && it && entryKeyOf(it) == key) ++it;
       if (stays) return paused(static_cast<bool>(it), it ? it.key() : Key(), resend.keyDeferred);
       if (!sa.continueFlowOut()) {
         if (it) return paused(true, it.key(), false);

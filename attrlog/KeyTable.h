@@ -23,20 +23,23 @@ class KeyTable {
  public:
   Value* find(Key const& k) {
     if (size_ == 0) return nullptr;
-    for (std::size_t i = home(k);; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
-      if (!s.used) return nullptr;
-      if (s.key == k) return &s.value;
-    }
+    std::size_t i = home(k);
+    return findFrom(&i, k);
   }
   Value const* find(Key const& k) const { return const_cast<KeyTable*>(this)->find(k); }
   bool contains(Key const& k) const { return find(k) != nullptr; }
   // The key's value, value-initialised when the key was not there.
   Value& operator[](Key const& k) {
-    if (Value* v = find(k)) return *v;
-    if (2 * (size_ + 1) > slots_.size()) grow();
+    // Not found, i stands at the free slot that ends the key's run.
     std::size_t i = home(k);
-    while (slots_[i].used) i = (i + 1) & mask_;
+    if (size_ != 0) {
+      if (Value* v = findFrom(&i, k)) return *v;
+    }
+    if (2 * (size_ + 1) > slots_.size()) {
+      grow();
+      i = home(k);
+      while (slots_[i].used) i = (i + 1) & mask_;
+    }
     Slot& s = slots_[i];
     s.key = k;
     s.value = Value();
@@ -95,6 +98,15 @@ class KeyTable {
     bool used = false;
   };
   std::size_t home(Key const& k) const { return Zok::hashOf(k) & mask_; }
+  // The key's value, probing from *i; null at the first free slot, where
+  // *i then stands.
+  Value* findFrom(std::size_t* i, Key const& k) {
+    for (;; *i = (*i + 1) & mask_) {
+      Slot& s = slots_[*i];
+      if (!s.used) return nullptr;
+      if (s.key == k) return &s.value;
+    }
+  }
   void grow() {
     std::vector<Slot> old;
     old.swap(slots_);

@@ -129,8 +129,9 @@ inline std::uint8_t* putVar(std::uint8_t* p, std::uint32_t v) {
 }
 
 // The same for 64 bits, in 32-bit steps where the number allows: an entity
-// id carries its output's range in its upper half.
-inline std::uint8_t* putVar(std::uint8_t* p, std::uint64_t v) {
+// id carries its output's range in its upper half. Always in line: every
+// header has one.
+__attribute__((always_inline)) inline std::uint8_t* putVar(std::uint8_t* p, std::uint64_t v) {
   std::uint32_t const lo = static_cast<std::uint32_t>(v);
   std::uint32_t const hi = static_cast<std::uint32_t>(v >> 32);
   if (hi == 0) return putVar(p, lo);

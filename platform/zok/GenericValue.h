@@ -53,10 +53,12 @@ template <class T>
 class GenericValue final : public GenericIf {
  public:
   static ValidPtr<GenericValue> GenericValueIs(ZokType* type, T const& v, bool isConst) {
-    Ptr<GenericValue> p(new GenericValue(type, v, isConst));
-    p->referencesDec(1);
-    p->hasNotificationActiveIs(true);
-    return ValidPtr<GenericValue>(p);
+    return ValidPtr<GenericValue>(made<GenericValue>(type, v, isConst));
+  }
+  // The same as the generic interface, the caller's pointer its only owner:
+  // the value is made and dropped on every generic read.
+  static Ptr<GenericIf> zokGenericValue(ZokType* type, T const& v, bool isConst) {
+    return made<GenericIf>(type, v, isConst);
   }
   T const& value() const { return value_; }
   void valueIs(T const& v) { value_ = v; }
@@ -70,8 +72,18 @@ class GenericValue final : public GenericIf {
   Ptr<GenericIf> genericIfClone() override { return GenericValueIs(type_, value_, isConst()); }
 
  private:
+  // Registered, its notification on (what hasNotificationActiveIs(true)
+  // sets, without the virtual call).
   GenericValue(ZokType* type, T const& v, bool isConst) : GenericIf(isConst), type_(type), value_(v) {
     isRegisteredNotifieeIs(true);
+    hasNotificationActiveFlagIs(true);
+  }
+  template <class R>
+  static Ptr<R> made(ZokType* type, T const& v, bool isConst) {
+    GenericValue* g = new GenericValue(type, v, isConst);
+    Ptr<R> p(g);
+    g->referencesDec(1);
+    return p;
   }
   ZokType* type_;
   T value_;
@@ -85,7 +97,7 @@ class GenericValueType : public ZokType {
       : ZokType(shortName, nullptr, nullptr, ZokTypeFlags::zokEmpty()) {}
   using ZokType::genericIf;
   Ptr<GenericIf> genericIf(void const* value, bool isConst) const override {
-    return GenericValue<T>::GenericValueIs(self(), value ? *static_cast<T const*>(value) : T(), isConst);
+    return GenericValue<T>::zokGenericValue(self(), value ? *static_cast<T const*>(value) : T(), isConst);
   }
   Ptr<GenericIf> genericIfFromStrep(String8 const& text, bool isConst) const override {
     return GenericValue<T>::GenericValueIs(self(), genericValueFromText<T>(text), isConst);

@@ -48,9 +48,11 @@ class HashMap {
     }
     IteratorConst(HashMap const& m, K const& key) : map_(&m), bucket_(0), cur_(nullptr), kept_(false) {
       attach();
-      cur_ = m.member(key);
-      if (cur_) bucket_ = m.bucketOf(key);
-      else cur_ = m.firstFrom(m.bucketOf(key), &bucket_);
+      std::uint32_t const h = hashOf(key);
+      std::size_t const b = h & (m.buckets_.size() - 1);
+      cur_ = m.memberAt(b, h, key);
+      if (cur_) bucket_ = b;
+      else cur_ = m.firstFrom(b, &bucket_);
     }
     IteratorConst(IteratorConst const& o)
         : map_(o.map_), bucket_(o.bucket_), cur_(o.cur_), kept_(o.kept_) {
@@ -141,13 +143,7 @@ class HashMap {
 
   T* member(K const& key) const {
     std::uint32_t const h = hashOf(key);
-    Slot const& slot = buckets_[h & (buckets_.size() - 1)];
-    T* e = slot.head;
-    if (!e) return nullptr;
-    if (slot.hash == h && e->fwkKey() == key) return e;
-    for (e = e->fwkHmNext(); e; e = e->fwkHmNext())
-      if (e->fwkKey() == key) return e;
-    return nullptr;
+    return memberAt(h & (buckets_.size() - 1), h, key);
   }
   bool isMember(K const& key) const { return member(key) != nullptr; }
   unsigned members() const { return members_; }
@@ -190,6 +186,16 @@ class HashMap {
   };
 
   std::size_t bucketOf(K const& key) const { return hashOf(key) & (buckets_.size() - 1); }
+  // The key's element in bucket b, the key's hash h.
+  T* memberAt(std::size_t b, std::uint32_t h, K const& key) const {
+    Slot const& slot = buckets_[b];
+    T* e = slot.head;
+    if (!e) return nullptr;
+    if (slot.hash == h && e->fwkKey() == key) return e;
+    for (e = e->fwkHmNext(); e; e = e->fwkHmNext())
+      if (e->fwkKey() == key) return e;
+    return nullptr;
+  }
 
   T* firstFrom(std::size_t b, std::size_t* at) const {
     for (; b < buckets_.size(); ++b) {

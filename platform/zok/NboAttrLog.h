@@ -251,7 +251,9 @@ class In : public Connection::In {
 
 // Value encoders, inline. Enumerations go out as int; entity references as
 // the unsigned 64-bit Out::entityRef().
-inline Ptr<Out> const& operator<<(Ptr<Out> const& out, Connection::Out::TransactToken const& t) {
+// The tokens always in line: every message takes two.
+__attribute__((always_inline)) inline Ptr<Out> const& operator<<(Ptr<Out> const& out,
+                                                                Connection::Out::TransactToken const& t) {
   out->transactTokenIs(t);
   return out;
 }

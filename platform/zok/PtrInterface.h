@@ -12,17 +12,95 @@
 
 namespace Zok {
 
+// Small counted objects (generic values, anchors, notifiees) are made and
+// dropped at a high rate: each thread keeps freed blocks of up to 128 bytes
+// in lists by size class of 16 bytes and hands them out again. Taking a
+// block from a list and giving one back are in line; the rest (malloc, a
+// full list, a thread's first block) is not. Not under AddressSanitizer,
+// which must see every block freed.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZOK_BLOCK_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZOK_BLOCK_POOL 0
+#endif
+#endif
+#ifndef ZOK_BLOCK_POOL
+#define ZOK_BLOCK_POOL 1
+#endif
+
+struct ZokBlockCache {
+  enum : unsigned { classes = 8, step = 16, kept = 64 };
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  FreeBlock* head[classes];
+  unsigned count[classes];
+  bool releaserArmed;
+};
+
+// Zero-initialised and initial-exec: reaching it is one load off the thread
+// pointer.
+extern __thread ZokBlockCache zokBlockCacheOfThread __attribute__((tls_model("initial-exec")));
+
 // The framework's allocator for counted objects. It keeps a count of live
 // allocations so that tests can see leaks and double frees of counted objects.
 class VFPtrInterface {
  public:
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size);
+  static void* operator new(std::size_t size) {
+#if ZOK_BLOCK_POOL
+    if (size - 1 < ZokBlockCache::classes * ZokBlockCache::step) {
+      std::size_t const k = (size - 1) / ZokBlockCache::step;
+      ZokBlockCache& c = zokBlockCacheOfThread;
+      if (ZokBlockCache::FreeBlock* b = c.head[k]) {
+        c.head[k] = b->next;
+        --c.count[k];
+        liveCountAdd(1);
+        return b;
+      }
+    }
+#endif
+    return allocate(size);
+  }
+  static void operator delete(void* p, std::size_t size) {
+#if ZOK_BLOCK_POOL
+    if (p && size - 1 < ZokBlockCache::classes * ZokBlockCache::step) {
+      std::size_t const k = (size - 1) / ZokBlockCache::step;
+      ZokBlockCache& c = zokBlockCacheOfThread;
+      if (c.count[k] < ZokBlockCache::kept && c.releaserArmed) {
+        keep(c, k, p);
+        return;
+      }
+    }
+#endif
+    release(p, size);
+  }
 
   // Counts change atomically only while this switch is on.
   static bool enableThreadSafePointers;
 
   static long liveObjects();
+
+ private:
+  // Like the reference counts, the count of live objects changes atomically
+  // only while thread-safe pointers are on.
+  static void liveCountAdd(long n) {
+    if (__builtin_expect(enableThreadSafePointers, 0)) __atomic_add_fetch(&liveCount_, n, __ATOMIC_RELAXED);
+    else liveCount_ += n;
+  }
+#if ZOK_BLOCK_POOL
+  // Puts a freed block on its class's list.
+  static void keep(ZokBlockCache& c, std::size_t k, void* p) {
+    ZokBlockCache::FreeBlock* b = static_cast<ZokBlockCache::FreeBlock*>(p);
+    b->next = c.head[k];
+    c.head[k] = b;
+    ++c.count[k];
+    liveCountAdd(-1);
+  }
+#endif
+  static void* allocate(std::size_t size);
+  static void release(void* p, std::size_t size);
+  static long liveCount_;
 };
 
 class PtrInterface : public VFPtrInterface {

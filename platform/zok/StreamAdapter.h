@@ -156,7 +156,8 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // being dispatched to the adapter is of id, or the entity's flow-in record
   // is.
   // The flow-in record is looked up only while the demultiplexer has any.
-  bool handlingFlowInFor(AttributeId id) const {
+  // In line: every change out asks.
+  __attribute__((always_inline)) bool handlingFlowInFor(AttributeId id) const {
     if (flowInAttr_ != 0 && flowInAttr_ == id) return true;
     NboAttrLog::In* in = out_ ? out_->zokRawReverseLog() : nullptr;
     NboAttrLog::Demuxer* d = in ? in->zokDemuxer() : nullptr;

@@ -184,11 +184,14 @@ void IntrospectionReactor::handleAttr(Ptr<ZokAttr> const& a) {
 void IntrospectionReactor::handleAttrContextExit() { CallLog::global().add("handleAttrContextExit"); }
 void IntrospectionReactor::handleScopeExit() { CallLog::global().add("handleScopeExit"); }
 
-#define ZOK_BUILTIN(T, shortName, qualifiedName)                              \
-  template <>                                                                 \
-  ZokType* Builtin<T>::_fwkType() {                                           \
-    static ZokType* t = newFrameworkType<GenericValueType<T>>(shortName, qualifiedName); \
-    return t;                                                                 \
+#define ZOK_BUILTIN(T, shortName, qualifiedName)                                           \
+  template <>                                                                              \
+  ZokType* Builtin<T>::made_ = nullptr;                                                    \
+  template <>                                                                              \
+  ZokType* Builtin<T>::make() {                                                            \
+    static ZokType* const t = newFrameworkType<GenericValueType<T>>(shortName, qualifiedName); \
+    __atomic_store_n(&made_, t, __ATOMIC_RELEASE);                                         \
+    return t;                                                                              \
   }
 ZOK_BUILTIN(bool, "bool", "bool")
 ZOK_BUILTIN(unsigned char, "U8", "U8")

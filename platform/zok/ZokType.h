@@ -117,20 +117,32 @@ class IntrospectionReactor : public PtrInterface {
   IntrospectionReactor() {}
 };
 
-// Type objects of the built-in value types.
+// Type objects of the built-in value types, made on first use; the test of
+// the made object is in line (every generic read and write asks for one).
 template <class T>
 struct Builtin {
-  static ZokType* _fwkType();
+  static ZokType* _fwkType() {
+    ZokType* const t = __atomic_load_n(&made_, __ATOMIC_ACQUIRE);
+    return t ? t : make();
+  }
+
+ private:
+  static ZokType* make();
+  static ZokType* made_;
 };
 
 }  // namespace Zok
 
 namespace Zok {
-template <> ZokType* Builtin<bool>::_fwkType();
-template <> ZokType* Builtin<unsigned char>::_fwkType();
-template <> ZokType* Builtin<int>::_fwkType();
-template <> ZokType* Builtin<unsigned short>::_fwkType();
-template <> ZokType* Builtin<unsigned int>::_fwkType();
-template <> ZokType* Builtin<double>::_fwkType();
-template <> ZokType* Builtin<String8>::_fwkType();
+#define ZOK_BUILTIN(T)                      \
+  template <> ZokType* Builtin<T>::make();  \
+  template <> ZokType* Builtin<T>::made_;
+ZOK_BUILTIN(bool)
+ZOK_BUILTIN(unsigned char)
+ZOK_BUILTIN(int)
+ZOK_BUILTIN(unsigned short)
+ZOK_BUILTIN(unsigned int)
+ZOK_BUILTIN(double)
+ZOK_BUILTIN(String8)
+#undef ZOK_BUILTIN
 }  // namespace Zok
