@@ -109,9 +109,9 @@ bench: build
 
 # Runs the attribute-log fuzz target for FUZZ_SECONDS in FUZZ_JOBS processes,
 # then the simulation's for FUZZ_SECONDS; what they find new stays in
-# build/fuzz/corpus and build/fuzz/sim-corpus, what the byte fuzzer finds
-# failing in build/fuzz/artifacts; the seeds in fuzz/corpus and
-# fuzz/sim-corpus are only read. SIM_OFF switches kinds of the simulation's
+# build/fuzz/corpus and build/fuzz/sim-corpus, what either finds failing in
+# build/fuzz/artifacts (the simulation's as sim-*); the seeds in fuzz/corpus
+# and fuzz/sim-corpus are only read. SIM_OFF switches kinds of the simulation's
 # steps off (sim_run --write-corpus writes the simulation's seeds).
 fuzz:
 	@$(MAKE) setup PACKAGES="$(FUZZ_PACKAGES)"
@@ -122,7 +122,7 @@ fuzz:
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) \
 	  -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 build/fuzz/corpus fuzz/corpus
 	$(SAN_ENV) build/fuzz/bin/sim_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	  build/fuzz/sim-corpus fuzz/sim-corpus
+	  -artifact_prefix=build/fuzz/artifacts/sim- build/fuzz/sim-corpus fuzz/sim-corpus
 
 # The tracked C++ sources in the tree's style (.clang-format).
 format:

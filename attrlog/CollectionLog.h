@@ -230,8 +230,8 @@ Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flag
   Zok::Ptr<Zok::NboAttrLog::Out> const out = sa.nboAttrLogOut();
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> found = element->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(out));
   // Mostly of the class itself: the cast's walk only for any other.
-  Zok::Ptr<ESA> esa(found && typeid(*found) == typeid(ESA) ? static_cast<ESA*>(found.ptr())
-                                                            : dynamic_cast<ESA*>(found.ptr()));
+  Zok::Entity::ZokNboAttrLogSa* const raw = found.ptr();
+  Zok::Ptr<ESA> esa(raw && typeid(*raw) == typeid(ESA) ? static_cast<ESA*>(raw) : dynamic_cast<ESA*>(raw));
   if (!esa) {
     esa = ESA::ZokNboAttrLogSaIs(flags, element, n, out, channel);
     esa->zokOnInit();
