@@ -29,6 +29,22 @@ TEST(Simulation, WeakReplicasEqualTheirSourcesAtRest) {
   }
 }
 
+// Owners whose adapters cannot serialize across breaks and the resends
+// after them, while their elements change: what an element sent meanwhile
+// reached nothing at the peer, and the owner's resend still brings all of it.
+TEST(Simulation, ElementsOfAnOwnerOffAcrossABreakArriveWithItsResend) {
+  for (std::uint64_t seed = 1201; seed <= 1250; ++seed) {
+    sim::Options o = sim::optionsFor(seed);
+    o.enabled = 0;
+    for (sim::Op op : {sim::Op::statusCreate, sim::Op::statusDelete, sim::Op::laneCreate, sim::Op::laneDelete,
+                       sim::Op::laneString, sim::Op::adapterState, sim::Op::flowOutEnd, sim::Op::room,
+                       sim::Op::budget, sim::Op::flowOutRun, sim::Op::deliver, sim::Op::linkBreak,
+                       sim::Op::linkResync, sim::Op::quiesce})
+      o.enabled |= std::uint64_t(1) << static_cast<unsigned>(op);
+    expectPasses(o, seed, 400);
+  }
+}
+
 // A peer that also sends what A never would: inserts under ids A cannot
 // give away, and floods of creation records, inserts, pieces never finished
 // and begin markers never ended. A takes none of the ids and keeps no more
