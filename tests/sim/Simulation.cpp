@@ -392,6 +392,8 @@ class World {
   Ptr<AradPhyConfigPtrDir> cfgPtr_;
   Ptr<AradPhyStatusPtrDir> stPtr_;
   std::vector<Ptr<AradPhyStatus>> loose_;
+  static constexpr unsigned maxLooseMade = 256;
+  unsigned looseMade_ = 0;
   std::vector<Ptr<Entity>> outside_;
   std::unique_ptr<Link> b_, c_;
   unsigned names_ = 0;
@@ -1302,22 +1304,19 @@ void World::checkHeld(bool complete) {
     for (auto const& t : l->twins) walk(t.second.ptr());
     for (EntityId const& id : l->p->replicaIds()) walk(l->p->replica(id).ptr());
   }
-  // The replica trees at a peer of loose statuses that died at A.
+  // The replica trees at a peer of loose statuses that died at A, walked
+  // once into a set of their own (a long run leaves thousands).
   std::unordered_set<Entity const*> orphaned;
+  orphaned.swap(held);
   for (Link* l : links()) {
     std::set<std::uint64_t> live;
     for (auto const& r : roots())
       if (auto sa = r->zokNboAttrLogSa(constOut(l->a->out()))) live.insert(sa->entityId().value());
-    for (EntityId const& id : l->looseIds) {
-      if (live.count(id.value())) continue;
-      std::unordered_set<Entity const*> saved;
-      saved.swap(held);
-      walk(l->p->replica(id).ptr());
-      orphaned.insert(held.begin(), held.end());
-      held.swap(saved);
-      held.insert(orphaned.begin(), orphaned.end());
-    }
+    for (EntityId const& id : l->looseIds)
+      if (!live.count(id.value())) walk(l->p->replica(id).ptr());
   }
+  orphaned.swap(held);
+  held.insert(orphaned.begin(), orphaned.end());
   // What a hostile peer made at A is the connection's, not A's tree.
   std::unordered_set<Entity const*> const beforePeerMade = held;
   for (Link* l : links())
@@ -1337,14 +1336,14 @@ void World::checkHeld(bool complete) {
   for (Link* l : links()) {
     for (Demuxer* d : {l->a.ptr(), l->p.ptr()}) {
       bool const sourceEnd = d == l->a.ptr();
+      std::set<EntityId> const looseIds(l->looseIds.begin(), l->looseIds.end());
       for (EntityId const& id : d->reactorIds()) {
         StreamAdapter* sa = d->rawReactor(id);
         Entity* e = sa ? sa->zokNotifierEntity() : nullptr;
         std::string const where = str(d->name()) + " registration " + std::to_string(id.value());
         if (!e) {
           // A weak adapter of a loose status that died at A may stay.
-          bool const deadLoose =
-              sourceEnd && std::find(l->looseIds.begin(), l->looseIds.end(), id) != l->looseIds.end();
+          bool const deadLoose = sourceEnd && looseIds.count(id) != 0;
           if (!deadLoose) fail(where + " has an adapter without entity");
           continue;
         }
@@ -1653,7 +1652,11 @@ void World::step(Step const& s) {
     case Op::looseMake: {
       unsigned live = 0;
       for (auto const& l : loose_) live += l ? 1 : 0;
-      if (live >= 2) return;
+      // A peer keeps the replica of a loose status that died at A for as
+      // long as its connection lives, and every check walks them: a long
+      // run makes no more than a few hundred.
+      if (live >= 2 || looseMade_ >= maxLooseMade) return;
+      ++looseMade_;
       Ptr<AradPhyStatus> st = AradPhyStatus::AradPhyStatusIs(Name(String8("loose" + std::to_string(names_++))),
                                                              Hardware::Phy::mdioClause22, nullptr, nullptr);
       for (unsigned i = 0; i < s.b % 3; ++i) st->laneStatusIs(static_cast<unsigned char>(i));
@@ -1677,6 +1680,7 @@ void World::step(Step const& s) {
       did("drop the last user of " + label(*victim));
       dropPointersTo(victim->ptr());
       *victim = nullptr;
+      loose_.erase(std::remove(loose_.begin(), loose_.end(), Ptr<AradPhyStatus>()), loose_.end());
       return;
     }
     case Op::room: {
