@@ -65,6 +65,10 @@ class StateAdapterFrame : public Base {
   Zok::Ptr<Zok::NboAttrLog::FlowOut> flowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
                                                Zok::ConnectDesc const& connectDesc, bool flag,
                                                Zok::AttributeId start) override {
+    // A whole resend inserts every element again, and the framework may have
+    // run the elements' own flow-outs before it: each insert asks its
+    // element's whole state once more.
+    if (start == 0) zokElementsUnannounced();
     return Zok::Ptr<Zok::NboAttrLog::FlowOut>(
         Self::FlowOut::FlowOutIs(out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(this), connectDesc, flag, start));
   }

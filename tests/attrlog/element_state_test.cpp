@@ -155,4 +155,45 @@ TEST(AttrLogElementState, AnElementsOwnElementsBringTheirStateWhenItsInsertWentO
   replica->phyStatusDelAll();
 }
 
+// After a break the peer's replica is made anew, without the lanes it had.
+// The status's resend cannot go out yet (its adapter is read-only), so the
+// framework runs its lane's flow-out first: the lane's values reach an id
+// the peer does not know. Once the status's resend inserts the lane, the
+// lane's whole state goes out again behind the insert.
+TEST(AttrLogElementState, AnElementsStateWalkedBeforeItsOwnersResendGoesOutAgainBehindTheInsert) {
+  SendingEnds ends;
+  Zok::Ptr<AradPhyStatus> status = newStatus("st");
+  Zok::Ptr<AradPhyStatus::ZokNboAttrLogSa> ssa;
+  ASSERT_TRUE(ends.mirror<AradPhyStatus::ZokNboAttrLogSa>(status, &ssa));
+  status->laneStatusIs(1)->txMainIs(-9);
+  ASSERT_TRUE(ends.drain());
+  ends.local()->connectionReset();
+  ends.peer()->connectionReset();
+  // The replica made anew, as a resynchronisation that replaces replicas does.
+  ssa->doSerializeOrphan();
+  ends.deliver();
+  Zok::Ptr<AradPhyStatus> replica(dynamic_cast<AradPhyStatus*>(ends.peer()->replica(ssa->entityId()).ptr()));
+  ASSERT_TRUE(replica);
+  ASSERT_FALSE(replica->laneStatus(1));
+  Zok::Ptr<Zok::StreamAdapter> lsa(
+      status->laneStatus(1)->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(ends.out())));
+  ASSERT_TRUE(lsa);
+  ssa->isReadOnlyIs(true);
+  ends.local()->createFlowOut(Zok::Ptr<Zok::StreamAdapter>(ssa), Zok::ConnectDesc(), false, 0);
+  ends.local()->createFlowOut(lsa, Zok::ConnectDesc(), false, 0);
+  for (int i = 0; i < 3; ++i) {
+    try {
+      ends.local()->runFlowOuts();
+    } catch (Zok::ReadOnlyException const&) {
+    }
+    ends.deliver();
+  }
+  ssa->isReadOnlyIs(false);
+  ASSERT_TRUE(ends.drain());
+  Zok::Ptr<AradPhyLaneStatus> lane = replica->laneStatus(1);
+  ASSERT_TRUE(lane);
+  EXPECT_EQ(-9, lane->txMain());
+  status->laneStatusDelAll();
+}
+
 }  // namespace
