@@ -23,8 +23,7 @@ void ConfigSa::onManagedPhy() {
 
 void ConfigSa::onTxAlwaysEnabledAt10g() {
   detail::writeAttribute<bool>(
-      *this, 387, detail::hConfigTxAlwaysEnabledAt10g,
-      [](AradPhyConfig const& e) { return e.txAlwaysEnabledAt10g(); },
+      *this, 387, detail::hConfigTxAlwaysEnabledAt10g, [](AradPhyConfig const& e) { return e.txAlwaysEnabledAt10g(); },
       [](ConfigFlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsTxAlwaysEnabledAt10gDirtyIs(on); });
 }
 
@@ -71,16 +70,17 @@ __attribute__((always_inline)) inline detail::ReceiveTable<ConfigSa> const& rece
       {SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID},
       {
           Rows::boolean<bool, &Base::isNondestructingIs, &BaseSa::onIsNondestructing, nullptr>(6),
-#define CORVANE_X(id, name, Cap, kind, Type) CORVANE_INHERITED_ROW(ConfigSa, Base, BaseSa, Fwd, id, name, Cap, kind, Type)
+#define CORVANE_X(id, name, Cap, kind, Type) \
+  CORVANE_INHERITED_ROW(ConfigSa, Base, BaseSa, Fwd, id, name, Cap, kind, Type)
           SIBLINGS_PHY_CONFIG_ATTRIBUTES(CORVANE_X)
 #undef CORVANE_X
-          {297, &Rows::child<detail::IntfIdRead, &Base::overrideEthIntfConfigIs, &Base::overrideEthIntfConfig,
-                             &Base::overrideEthIntfConfigDel, &BaseSa::onOverrideEthIntfConfig>},
+              {297, &Rows::child<detail::IntfIdRead, &Base::overrideEthIntfConfigIs, &Base::overrideEthIntfConfig,
+                                 &Base::overrideEthIntfConfigDel, &BaseSa::onOverrideEthIntfConfig>},
           {-297, &Rows::childDel<&Base::overrideEthIntfConfigDel, &BaseSa::onOverrideEthIntfConfig>},
           {386, &Rows::scalar<detail::EnumRead<AradManagedPhy, &AradManagedPhyInstance>, &AradPhyConfig::managedPhyIs,
                               &ConfigSa::onManagedPhy>},
-          {387, &Rows::scalar<detail::BoolRead, &AradPhyConfig::txAlwaysEnabledAt10gIs,
-                              &ConfigSa::onTxAlwaysEnabledAt10g>},
+          {387,
+           &Rows::scalar<detail::BoolRead, &AradPhyConfig::txAlwaysEnabledAt10gIs, &ConfigSa::onTxAlwaysEnabledAt10g>},
       });
   return table;
 }

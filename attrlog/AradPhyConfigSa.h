@@ -10,9 +10,8 @@
 
 namespace Corvane {
 
-class AradPhyConfig::ZokNboAttrLogSa
-    : public detail::StateAdapterFrame<AradPhyConfig, AradPhyConfig::ZokNboAttrLogSa,
-                                       Hardware::Phy::PhyConfig::ZokNboAttrLogSa> {
+class AradPhyConfig::ZokNboAttrLogSa : public detail::StateAdapterFrame<AradPhyConfig, AradPhyConfig::ZokNboAttrLogSa,
+                                                                        Hardware::Phy::PhyConfig::ZokNboAttrLogSa> {
  public:
   class FlowOut;
   class ZokNboAttrLogSaAdapter_;
@@ -28,8 +27,8 @@ class AradPhyConfig::ZokNboAttrLogSa
 
   void doSerializeOrphan() override;
   void doNotification(Zok::AttributeId id, void* key) override;
-  void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
-                                 unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) override;
+  void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options, unsigned size,
+                                 Zok::Ptr<Zok::NboAttrLog::In> const& in) override;
 
   virtual void onManagedPhy();
   virtual void onTxAlwaysEnabledAt10g();

@@ -43,11 +43,10 @@ void LaneSa::onIsNondestructing() {
       [](LaneFlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIsIsNondestructingDirtyIs(on); });
 }
 
-#define CORVANE_X(id, name, Name, Type, handle)                                                          \
-  void LaneSa::on##Name() {                                                                             \
-    writeReading<Type, &AradPhyLaneStatus::name>(                                                       \
-        *this, id, detail::handle,                                                                     \
-        [](LaneFlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIs##Name##DirtyIs(on); });              \
+#define CORVANE_X(id, name, Name, Type, handle)                                                                      \
+  void LaneSa::on##Name() {                                                                                          \
+    writeReading<Type, &AradPhyLaneStatus::name>(                                                                    \
+        *this, id, detail::handle, [](LaneFlowOut& fo, bool on) { fo.zokDirtyBitSet0().zokIs##Name##DirtyIs(on); }); \
   }
 CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
@@ -145,10 +144,9 @@ detail::WalkStep<LaneSa> readingStep(void (LaneSa::*)(), Zok::String8 (AradPhyLa
 }  // namespace
 
 std::array<detail::WalkStep<LaneSa>, 25> const& LaneSa::zokWalkSteps() {
-  static std::array<detail::WalkStep<LaneSa>, 25> const steps = {
-      detail::scalarStep(&LaneSa::onIsNondestructing),
+  static std::array<detail::WalkStep<LaneSa>, 25> const steps = {detail::scalarStep(&LaneSa::onIsNondestructing),
 #define CORVANE_X(id, name, Name, Type, handle) readingStep(&LaneSa::on##Name, &AradPhyLaneStatus::name),
-      CORVANE_LANE_STATUS_READINGS(CORVANE_X)
+                                                                 CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
   };
   return steps;
@@ -156,17 +154,12 @@ std::array<detail::WalkStep<LaneSa>, 25> const& LaneSa::zokWalkSteps() {
 
 void LaneSa::doNotification(Zok::AttributeId id, void*) {
   switch (id) {
-    case 6:
-      onIsNondestructing();
-      return;
+    case 6: onIsNondestructing(); return;
 #define CORVANE_X(id, name, Name, Type, handle) \
-  case id:                                      \
-    on##Name();                                 \
-    return;
+  case id: on##Name(); return;
       CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -214,11 +207,10 @@ detail::ReceiveRow<LaneSa> readingRow(Zok::AttributeId id) {
 // In line in its one caller: every received message asks for it.
 __attribute__((always_inline)) inline detail::ReceiveTable<LaneSa> const& receiveTable() {
   static detail::ReceiveTable<LaneSa> const table(
-      {}, {
-              {6, &Rows::scalar<detail::BoolRead, &AradPhyLaneStatus::isNondestructingIs, &LaneSa::onIsNondestructing>},
+      {}, {{6, &Rows::scalar<detail::BoolRead, &AradPhyLaneStatus::isNondestructingIs, &LaneSa::onIsNondestructing>},
 #define CORVANE_X(id, name, Name, Type, handle) \
   readingRow<Type, &AradPhyLaneStatus::name##Is, &LaneSa::on##Name, &Fwd::on##Name>(id),
-              CORVANE_LANE_STATUS_READINGS(CORVANE_X)
+           CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
           });
   return table;

@@ -26,10 +26,9 @@ class AradPhyLaneStatus::ZokNboAttrLogSa
 
   void doSerializeOrphan() override;
   void doNotification(Zok::AttributeId id, void* key) override;
-  void handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type,
-                             unsigned n) override;
-  void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
-                                 unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) override;
+  void handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, unsigned n) override;
+  void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options, unsigned size,
+                                 Zok::Ptr<Zok::NboAttrLog::In> const& in) override;
 
   // Writers, in attribute-id order.
   virtual void onIsNondestructing();
@@ -60,10 +59,9 @@ class AradPhyLaneStatus::ZokNboAttrLogSa::FlowOut
  public:
   typedef detail::LaneStatusDirtyBitSet0 ZokDirtyBitSet0;
   // isNondestructing, then the readings.
-  static constexpr std::array<Zok::AttributeId, 25> zokOwnIds = {
-      6,
+  static constexpr std::array<Zok::AttributeId, 25> zokOwnIds = {6,
 #define CORVANE_X(id, name, Name, Type, handle) id,
-      CORVANE_LANE_STATUS_READINGS(CORVANE_X)
+                                                                 CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
   };
 

@@ -40,10 +40,12 @@ Zok::ValidPtr<AradPhyLaneStatus::ZokNboAttrLogSa> StatusSa::laneStatusNboAttrLog
 
 Zok::Ptr<AradPhyLaneStatus::ZokNboAttrLogSa const> StatusSa::laneStatusNboAttrLogAdapter(
     Zok::Ptr<AradPhyLaneStatus const> const& e) const {
-  return Zok::Ptr<AradPhyLaneStatus::ZokNboAttrLogSa const>(const_cast<StatusSa*>(this)->laneStatusNboAttrLogAdapter(e));
+  return Zok::Ptr<AradPhyLaneStatus::ZokNboAttrLogSa const>(
+      const_cast<StatusSa*>(this)->laneStatusNboAttrLogAdapter(e));
 }
 
-Zok::Ptr<AradPhyLaneStatus::ZokNboAttrLogSa> StatusSa::laneStatusNboAttrLogAdapter(Zok::Ptr<AradPhyLaneStatus const> const&) {
+Zok::Ptr<AradPhyLaneStatus::ZokNboAttrLogSa> StatusSa::laneStatusNboAttrLogAdapter(
+    Zok::Ptr<AradPhyLaneStatus const> const&) {
   return Zok::Ptr<AradPhyLaneStatus::ZokNboAttrLogSa>();
 }
 
@@ -115,25 +117,15 @@ std::array<detail::WalkStep<StatusSa>, 6> const& StatusSa::zokWalkSteps() {
 // ignores the ids it has no writer for.
 void StatusSa::doNotification(Zok::AttributeId id, void* key) {
   switch (id) {
-    case 386:
-      onPllRange();
-      return;
+    case 386: onPllRange(); return;
     case 387:
     case -387:
       if (key) onLaneStatus(*static_cast<unsigned char const*>(key));
       return;
-    case 388:
-      onLane();
-      return;
-    case 389:
-      onAradPhyDetailsValid();
-      return;
-    case 390:
-      onDebugStateSnapshotTimestamp();
-      return;
-    case 391:
-      onAutonegEnabled();
-      return;
+    case 388: onLane(); return;
+    case 389: onAradPhyDetailsValid(); return;
+    case 390: onDebugStateSnapshotTimestamp(); return;
+    case 391: onAutonegEnabled(); return;
     default:
       if (id < 386) BaseSa::doNotification(id, key);
       return;
@@ -193,19 +185,21 @@ __attribute__((always_inline)) inline detail::ReceiveTable<StatusSa> const& rece
       {291, 329, 387},
       {
           Rows::boolean<bool, &Base::isNondestructingIs, &BaseSa::onIsNondestructing, nullptr>(6),
-#define CORVANE_X(id, name, Cap, kind, Type) CORVANE_INHERITED_ROW(StatusSa, Base, BaseSa, Fwd, id, name, Cap, kind, Type)
+#define CORVANE_X(id, name, Cap, kind, Type) \
+  CORVANE_INHERITED_ROW(StatusSa, Base, BaseSa, Fwd, id, name, Cap, kind, Type)
           SIBLINGS_PHY_STATUS_ATTRIBUTES(CORVANE_X)
 #undef CORVANE_X
-#define CORVANE_X(id, name, Cap, Type)                                                                        \
+#define CORVANE_X(id, name, Cap, Type)                                                                    \
   {id, &Rows::child<detail::NameRead, &Base::name##Is, &Base::name, &Base::name##Del, &BaseSa::on##Cap>}, \
       {-(id), &Rows::childDel<&Base::name##Del, &BaseSa::on##Cap>},
-          SIBLINGS_PHY_STATUS_DEBUG_STATES(CORVANE_X)
+              SIBLINGS_PHY_STATUS_DEBUG_STATES(CORVANE_X)
 #undef CORVANE_X
-          {386, &Rows::scalar<detail::IntRead, &AradPhyStatus::pllRangeIs, &StatusSa::onPllRange>},
+                  {386, &Rows::scalar<detail::IntRead, &AradPhyStatus::pllRangeIs, &StatusSa::onPllRange>},
           {387, &laneInsert},
           {-387, &laneDelete},
           {388, &Rows::scalar<detail::U8Read, &AradPhyStatus::laneIs, &StatusSa::onLane>},
-          {389, &Rows::scalar<detail::BoolRead, &AradPhyStatus::aradPhyDetailsValidIs, &StatusSa::onAradPhyDetailsValid>},
+          {389,
+           &Rows::scalar<detail::BoolRead, &AradPhyStatus::aradPhyDetailsValidIs, &StatusSa::onAradPhyDetailsValid>},
           {390, &Rows::scalar<detail::SecondsRead, &AradPhyStatus::debugStateSnapshotTimestampIs,
                               &StatusSa::onDebugStateSnapshotTimestamp>},
           {391, &Rows::scalar<detail::BoolRead, &AradPhyStatus::autonegEnabledIs, &StatusSa::onAutonegEnabled>},

@@ -11,9 +11,8 @@
 
 namespace Corvane {
 
-class AradPhyStatus::ZokNboAttrLogSa
-    : public detail::StateAdapterFrame<AradPhyStatus, AradPhyStatus::ZokNboAttrLogSa,
-                                       Hardware::Phy::PhyStatus::ZokNboAttrLogSa> {
+class AradPhyStatus::ZokNboAttrLogSa : public detail::StateAdapterFrame<AradPhyStatus, AradPhyStatus::ZokNboAttrLogSa,
+                                                                        Hardware::Phy::PhyStatus::ZokNboAttrLogSa> {
  public:
   class FlowOut;
   class ZokNboAttrLogSaAdapter_;
@@ -29,11 +28,10 @@ class AradPhyStatus::ZokNboAttrLogSa
 
   void doSerializeOrphan() override;
   void doNotification(Zok::AttributeId id, void* key) override;
-  void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options,
-                                 unsigned size, Zok::Ptr<Zok::NboAttrLog::In> const& in) override;
+  void handleAttrDeserialization(Zok::AttributeId id, Zok::StreamAdapter::DeserializationOptions options, unsigned size,
+                                 Zok::Ptr<Zok::NboAttrLog::In> const& in) override;
   void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;
-  void handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type,
-                             unsigned n) override;
+  void handleAttrTransaction(Zok::AttributeId aid, Zok::StreamAdapter::AttrTransactionType type, unsigned n) override;
   void zokInstantiateSerialize() override;
   detail::OwnedCollection<unsigned char>& zokCollection() { return zokResend_; }
 
@@ -164,7 +162,9 @@ struct LaneStatusCollection {
   static auto first(Owner const& o) { return o.laneStatusIteratorConst(); }
   static auto at(Owner const& o, Key k) { return o.laneStatusIteratorConst(k); }
   static unsigned version(Owner const& o) { return o.laneStatusVersion(); }
-  static void mark(AradPhyStatus::ZokNboAttrLogSa::FlowOut& fo, bool on) { fo.zokDirtyBitSet1().zokIsLaneStatusDirtyIs(on); }
+  static void mark(AradPhyStatus::ZokNboAttrLogSa::FlowOut& fo, bool on) {
+    fo.zokDirtyBitSet1().zokIsLaneStatusDirtyIs(on);
+  }
   static void del(Owner& o, Key k) { o.laneStatusDel(k); }
   static void writeArgs(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Element const& e) { writeConstructorArgs(out, e); }
   static Key key(Element const& e) { return e.lane(); }

@@ -149,8 +149,9 @@ inline Zok::ConnectDesc emptyConnectDesc() {
 // every writer, as are the checks before it: one change out is a few
 // hundred instructions, and each call among them counts.
 template <class Wire>
-__attribute__((visibility("hidden"), always_inline)) inline void writeUpdate(
-    Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::EntityId const& entityId, Zok::AttributeId id, Wire const& value) {
+__attribute__((visibility("hidden"), always_inline)) inline void writeUpdate(Zok::Ptr<Zok::NboAttrLog::Out> const& out,
+                                                                             Zok::EntityId const& entityId,
+                                                                             Zok::AttributeId id, Wire const& value) {
   out->nextHeaderIs(
       Zok::NboAttrLog::MsgHeader(entityId, id, UpdateCode<Wire>::flag, UpdateCode<Wire>::width, 0, false));
   out << Zok::Connection::Out::TransactToken(1);
@@ -168,8 +169,9 @@ auto deferToNewFlowOut(SA& sa, Zok::AttributeId id, Mark const& mark) {
   if (Zok::NboAttrLog::Demuxer* demux = sa.streamDemuxer())
     demux->createFlowOut(self, emptyConnectDesc(), false, noStartAttr);
   auto fo = sa.flowOut();
-  if (!fo) Zok::throwInternalException(Zok::String8("no flow-out to defer a change of attribute ") +
-                                       Zok::String8(std::to_string(id)));
+  if (!fo)
+    Zok::throwInternalException(Zok::String8("no flow-out to defer a change of attribute ") +
+                                Zok::String8(std::to_string(id)));
   fo->attrIdIs(id);
   mark(*fo, true);
   return fo;
@@ -181,7 +183,7 @@ auto deferToNewFlowOut(SA& sa, Zok::AttributeId id, Mark const& mark) {
 // defers it, except while the scheduled walk itself runs.
 template <class SA, class Mark>
 __attribute__((always_inline)) inline bool transmissionDecision(SA& sa, Zok::AttributeId id, bool isShort,
-                                                               Mark const& mark) {
+                                                                Mark const& mark) {
   if (!sa.allowsImmediateTransmission()) {
     auto fo = sa.flowOut();
     // Without a flow-out there is nothing to defer into: ask for one.
@@ -204,7 +206,8 @@ __attribute__((always_inline)) inline bool transmissionDecision(SA& sa, Zok::Att
 // the value as Wire; `mark(flowOut, on)` sets or clears the attribute's dirty
 // bit in the adapter's flow-out.
 template <class Wire, class SA, class Get, class Mark>
-__attribute__((visibility("hidden"))) void writeAttribute(SA& sa, Zok::AttributeId id, AttrHandle handle, Get const& get, Mark const& mark) {
+__attribute__((visibility("hidden"))) void writeAttribute(SA& sa, Zok::AttributeId id, AttrHandle handle,
+                                                          Get const& get, Mark const& mark) {
   // An adapter that has lost its entity has nothing to send or to defer.
   auto* entity = sa.zokRawNotifier();
   if (!entity) return;
@@ -362,27 +365,27 @@ std::uint64_t entityRef(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<T> c
 
 // Their definitions for entity type X, whose notifiee list is walked with
 // `iterate` (a member of X giving the list's iterator from the head).
-#define CORVANE_ATTRLOG_HOOKS_DEFINE(X, iterate)                                                               \
+#define CORVANE_ATTRLOG_HOOKS_DEFINE(X, iterate)                                                                   \
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> X::zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) \
-      const {                                                                                                 \
-    return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const>(const_cast<X*>(this)->zokNboAttrLogSa(out));          \
-  }                                                                                                           \
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> X::zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) { \
-    return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(detail::findByOutput(this, iterate(), out.ptr()));          \
-  }                                                                                                           \
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> X::zokNboAttrLogSaForMsgChannel(                                    \
-      Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& sa) const {                                              \
-    return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(detail::findByMsgChannel(iterate(), sa.ptr()));             \
-  }                                                                                                           \
-  Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> X::zokNboAttrLogSaIs(                                          \
-      BitSet flags, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context) {     \
-    return detail::adapterIs<X::ZokNboAttrLogSa>(this, flags, n, out, context);                               \
-  }                                                                                                           \
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> X::zokNboAttrLogSaDel(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) { \
-    return detail::adapterDel(this, out);                                                                     \
+      const {                                                                                                      \
+    return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const>(const_cast<X*>(this)->zokNboAttrLogSa(out));               \
+  }                                                                                                                \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> X::zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) {     \
+    return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(detail::findByOutput(this, iterate(), out.ptr()));               \
+  }                                                                                                                \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> X::zokNboAttrLogSaForMsgChannel(                                          \
+      Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& sa) const {                                                    \
+    return Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(detail::findByMsgChannel(iterate(), sa.ptr()));                  \
+  }                                                                                                                \
+  Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> X::zokNboAttrLogSaIs(                                                \
+      BitSet flags, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context) {           \
+    return detail::adapterIs<X::ZokNboAttrLogSa>(this, flags, n, out, context);                                    \
+  }                                                                                                                \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> X::zokNboAttrLogSaDel(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) {  \
+    return detail::adapterDel(this, out);                                                                          \
   }
 
 // The two accessors of one attribute's bit in a dirty-bit word.
-#define CORVANE_DIRTY_BIT(Name, index)                                  \
-  bool zokIs##Name##Dirty() const { return bit(index); }                \
+#define CORVANE_DIRTY_BIT(Name, index)                   \
+  bool zokIs##Name##Dirty() const { return bit(index); } \
   void zokIs##Name##DirtyIs(bool on) { bitIs(index, on); }

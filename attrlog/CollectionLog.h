@@ -156,9 +156,7 @@ void wholeStateAsked(SA& sa, Zok::Ptr<Zok::StreamAdapter> const& esa) {
 }
 
 inline void writeKey(Zok::Ptr<Zok::NboAttrLog::Out> const& out, unsigned char lane) { out << lane; }
-inline void writeKey(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Name const& name) {
-  out << Zok::String8(name);
-}
+inline void writeKey(Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Name const& name) { out << Zok::String8(name); }
 
 // Skipped altogether: resynchronising, or inactive while the framework
 // applies a received message of this collection.
@@ -182,8 +180,7 @@ Zok::Ptr<Zok::NboAttrLog::Out> collectionOutput(SA& sa, bool wasActive, AttrHand
 // resend stays current there.
 template <class C, class SA>
 bool collectionMayGoOut(SA& sa, bool isShort, CollectionResend<typename C::Key>& resend) {
-  bool const now =
-      transmissionDecision(sa, C::id, isShort, [](typename SA::FlowOut& fo, bool on) { C::mark(fo, on); });
+  bool const now = transmissionDecision(sa, C::id, isShort, [](typename SA::FlowOut& fo, bool on) { C::mark(fo, on); });
   if (!now) resend.keyDeferred = true;
   return now;
 }
@@ -223,9 +220,9 @@ void writeRestartable(Write const& write) {
 // adapter was made and is written by a later try.
 template <class C, class SA>
 Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flags,
-                                                     Zok::Ptr<typename C::Element> const& element, unsigned n,
-                                                     Zok::PtrInterface* channel,
-                                                     OwnedCollection<typename C::Key>& resend) {
+                                                      Zok::Ptr<typename C::Element> const& element, unsigned n,
+                                                      Zok::PtrInterface* channel,
+                                                      OwnedCollection<typename C::Key>& resend) {
   typedef typename C::ElementSa ESA;
   Zok::Ptr<Zok::NboAttrLog::Out> const out = sa.nboAttrLogOut();
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> found = element->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(out));

@@ -99,8 +99,9 @@ Zok::EntityId ReceiveCall::childEntityIdPeek() const {
 void ReceiveCall::childEntityIdCheck(Zok::EntityId const& eid, Zok::Entity const* existing) const {
   // The null id and the creation records' id name no entity.
   if (eid.isNull() || eid == Zok::EntityId(1)) {
-    refuseMessage(sa, id, Zok::format("a child under entity id %llu, which names no entity",
-                                      static_cast<unsigned long long>(eid.value())));
+    refuseMessage(sa, id,
+                  Zok::format("a child under entity id %llu, which names no entity",
+                              static_cast<unsigned long long>(eid.value())));
   }
   // A peer never takes over what this end registered for another entity.
   Zok::NboAttrLog::Demuxer* d = demux();

@@ -368,10 +368,10 @@ struct Rows {
   // Rows of the siblings' attribute tables, one template per kind: Set is
   // the entity's setter, Write the adapter's writer, Resend the notifiee's
   // handler that strings are re-sent through.
-#define CORVANE_ROW_KIND(kind, Read)                          \
-  template <class T, auto Set, auto Write, auto Resend>       \
-  static ReceiveRow<SA> kind(Zok::AttributeId id) {           \
-    return {id, &scalar<Read, Set, Write>};                    \
+#define CORVANE_ROW_KIND(kind, Read)                    \
+  template <class T, auto Set, auto Write, auto Resend> \
+  static ReceiveRow<SA> kind(Zok::AttributeId id) {     \
+    return {id, &scalar<Read, Set, Write>};             \
   }
   CORVANE_ROW_KIND(boolean, BoolRead)
   CORVANE_ROW_KIND(u8, U8Read)

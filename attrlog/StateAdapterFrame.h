@@ -49,9 +49,7 @@ class StateAdapterFrame : public Base {
   Zok::Entity const* zokNotifierEntity() const override { return zokRawNotifier(); }
   Zok::Entity* zokNotifierEntity() override { return zokRawNotifier(); }
 
-  auto* zokNotifieeForReactor() const {
-    return static_cast<typename Self::ZokNboAttrLogSaAdapter_*>(forwarder_.ptr());
-  }
+  auto* zokNotifieeForReactor() const { return static_cast<typename Self::ZokNboAttrLogSaAdapter_*>(forwarder_.ptr()); }
   template <class F>
   void zokNotifieeForReactorIs(Zok::Ptr<F> const& f) {
     forwarder_ = Zok::Ptr<Zok::PtrInterface::NotifieeConst>(f);
@@ -159,8 +157,7 @@ class StateAdapterFrame : public Base {
   // knows only from it.
   void zokElementsUnannounced() {
     if constexpr (Self::zokCollectionId != 0) {
-      static_cast<Self*>(this)->zokCollection().adapters.each(
-          [](auto const&, auto& kept) { kept.announced = false; });
+      static_cast<Self*>(this)->zokCollection().adapters.each([](auto const&, auto& kept) { kept.announced = false; });
     }
   }
   // The same, from this end: the resend can never end (its entity is gone),
@@ -324,7 +321,7 @@ class ForwarderFrame : public X::Notifiee {
 
 // A handler of the forwarding notifiee that calls the writer of the same
 // name, as the operation of the class `Owner` that defines it.
-#define CORVANE_FORWARD(Owner, handler)                       \
-  void handler() override {                                   \
+#define CORVANE_FORWARD(Owner, handler)                                \
+  void handler() override {                                            \
     if (auto* sa = this->zokRawReactorAdapter()) sa->Owner::handler(); \
   }

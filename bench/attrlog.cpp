@@ -135,8 +135,8 @@ void changeRow(char const* label, Zok::AttributeId id, NewEntity const& newEntit
   unsigned const requests = end.demux()->flowOutRequests();
   long attachedCalls = 0;
   long unused = 0;
-  double const attachedNs = changeNs([&](V v) { set(*attachedEntity, v); }, a, b, [&] { out->committedDel(); },
-                                     attachedCalls);
+  double const attachedNs =
+      changeNs([&](V v) { set(*attachedEntity, v); }, a, b, [&] { out->committedDel(); }, attachedCalls);
   double const bareNs = changeNs([&](V v) { set(*bareEntity, v); }, a, b, [] {}, unused);
 
   std::vector<std::uint8_t> log;
@@ -190,7 +190,8 @@ void benchMessageBytes() {
   std::vector<Sample> const samples = {
       {"int", "AradPhyLaneStatus::txMainIs", [&] { lane->txMainIs(lane->txMain() + 1); }},
       {"bool", "AradPhyLaneStatus::analogPLLlockIs", [&] { lane->analogPLLlockIs(!lane->analogPLLlock()); }},
-      {"unsigned char", "AradPhyStatus::laneIs", [&] { status->laneIs(static_cast<unsigned char>(status->lane() + 1)); }},
+      {"unsigned char", "AradPhyStatus::laneIs",
+       [&] { status->laneIs(static_cast<unsigned char>(status->lane() + 1)); }},
       {"unsigned short", "AradPhyLaneStatus::analogPLLrawIs",
        [&] { lane->analogPLLrawIs(static_cast<unsigned short>(lane->analogPLLraw() + 1)); }},
       {"enumeration", "AradPhyConfig::managedPhyIs", [&] { config->managedPhyIs(bcm84848); }},
@@ -210,8 +211,7 @@ void benchMessageBytes() {
     unsigned const total = out->committedBytes();
     std::vector<Zok::NboAttrLog::Message> const m = out->pendingMessages();
     if (out->messagesWritten() != before + 1 || m.size() != 1) {
-      std::printf("%-16s %-46s (%lu messages, %u bytes)\n", s.value, s.source, out->messagesWritten() - before,
-                  total);
+      std::printf("%-16s %-46s (%lu messages, %u bytes)\n", s.value, s.source, out->messagesWritten() - before, total);
       continue;
     }
     unsigned const value = m[0].valueSize;

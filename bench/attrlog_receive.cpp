@@ -32,9 +32,7 @@ long const ops = 2000;
 class Link {
  public:
   typedef Zok::NboAttrLog::Demuxer Demuxer;
-  Link()
-      : local_(Demuxer::DemuxerIs("local")),
-        peer_(Demuxer::DemuxerIs("peer", 1u << 20)) {
+  Link() : local_(Demuxer::DemuxerIs("local")), peer_(Demuxer::DemuxerIs("peer", 1u << 20)) {
     Demuxer::connect(local_.ptr(), peer_.ptr());
   }
   ~Link() {
@@ -169,7 +167,7 @@ __attribute__((noinline)) std::size_t plainDecode(std::uint8_t const* p, std::si
 // The same decode, and the reactor told of each value that changed, as the
 // mutator tells it.
 __attribute__((noinline)) std::size_t plainDecodeTell(std::uint8_t const* p, std::size_t n, PlainReplica& r,
-                                                     PlainReactor* reactor) {
+                                                      PlainReactor* reactor) {
   return decodeInto(p, n, r, [reactor](auto& field, auto v) {
     if (field == v) return;
     field = v;
@@ -204,8 +202,7 @@ struct RowFigures {
 // `listen(on)` registers the replica's reactor or takes it off; `applied()`
 // counts what it heard.
 RowFigures row(Link& link, unsigned valueBytes, std::function<void(long)> const& change,
-               std::function<void(bool)> const& listen, std::function<unsigned long()> const& applied,
-               bool* whole) {
+               std::function<void(bool)> const& listen, std::function<unsigned long()> const& applied, bool* whole) {
   RowFigures f{};
   Zok::NboAttrLog::Out* out = link.local()->out().ptr();
   Zok::NboAttrLog::Demuxer* peer = link.peer();
@@ -243,16 +240,15 @@ RowFigures row(Link& link, unsigned valueBytes, std::function<void(long)> const&
   unsigned long const heardBefore = applied();
   unsigned long const dispatchedHeard = peer->dispatched();
   f.applyHeard = applyNs();
-  bool const allHeard = applied() - heardBefore == peer->dispatched() - dispatchedHeard &&
-                        dispatchedHeard > dispatchedBefore;
+  bool const allHeard =
+      applied() - heardBefore == peer->dispatched() - dispatchedHeard && dispatchedHeard > dispatchedBefore;
 
   Zok::Ptr<Zok::NboAttrLog::In> scratch = Zok::NboAttrLog::In::InIs(1u << 20);
   f.decode = frameworkDecodeNs(scratch.ptr(), bytes, valueBytes);
   PlainReplica plain;
   bool const plainWhole = plainDecode(bytes.data(), bytes.size(), plain) == bytes.size();
-  f.plain = nsPerOp(ops, [&] {
-    return elapsedNs([&] { sink = sink + plainDecode(bytes.data(), bytes.size(), plain); });
-  });
+  f.plain =
+      nsPerOp(ops, [&] { return elapsedNs([&] { sink = sink + plainDecode(bytes.data(), bytes.size(), plain); }); });
   sink = sink + plain.applied;
   CountingReactor counting;
   OtherReactor other;
@@ -302,9 +298,9 @@ void benchReceive() {
   }
   {
     Link link;
-    auto source = AradPhyStatus::AradPhyStatusIs("st", Hardware::Phy::mdioClause45,
-                                                 Zok::Ptr<Hardware::Phy::PhyConfig>(),
-                                                 Zok::Ptr<Interface::EthPhyIntfStatus>());
+    auto source =
+        AradPhyStatus::AradPhyStatusIs("st", Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                                       Zok::Ptr<Interface::EthPhyIntfStatus>());
     auto replica = link.publish(source);
     Zok::Ptr<StatusListener> ear(new StatusListener);
     ear->referencesDec(1);
@@ -312,18 +308,19 @@ void benchReceive() {
     auto listen = [&](bool on) { ear->isRegisteredNotifieeIs(on); };
     auto heard = [&] { return ear->heard; };
     Labelled a{"AradPhyStatus::pllRange (int)", {}, false};
-    a.f = row(link, 4, [&](long i) { source->pllRangeIs((i & 1) ? 7 : 8); }, listen, heard, &a.whole);
+    a.f = row(
+        link, 4, [&](long i) { source->pllRangeIs((i & 1) ? 7 : 8); }, listen, heard, &a.whole);
     rows.push_back(a);
     Labelled b{"AradPhyStatus::debugStateSnapshotTimestamp (double)", {}, false};
     b.f = row(
-        link, 8, [&](long i) { source->debugStateSnapshotTimestampIs((i & 1) ? 1.5e9 : 1.5e9 + 0.25); }, listen,
-        heard, &b.whole);
+        link, 8, [&](long i) { source->debugStateSnapshotTimestampIs((i & 1) ? 1.5e9 : 1.5e9 + 0.25); }, listen, heard,
+        &b.whole);
     rows.push_back(b);
   }
 
   std::printf("Attribute change received from a peer, ns per change, no reactor on the replica\n");
-  std::printf("%-52s %8s %8s %7s %8s %8s %7s %10s\n", "attribute", "send", "apply", "ratio", "decode", "plain",
-              "ratio", "round trip");
+  std::printf("%-52s %8s %8s %7s %8s %8s %7s %10s\n", "attribute", "send", "apply", "ratio", "decode", "plain", "ratio",
+              "round trip");
   for (Labelled const& r : rows) {
     std::printf("%-52s %8.1f %8.1f %6.2fx %8.1f %8.1f %6.2fx %10.1f\n", r.label, r.f.send, r.f.apply,
                 r.f.apply / r.f.send, r.f.decode, r.f.plain, r.f.decode / r.f.plain, r.f.trip);

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Harness.h"
 #include "../tests/support/BackPressureScene.h"
+#include "Harness.h"
 #include "attrlog/AradPhyConfigDirSa.h"
 #include "zok/AttrLog.h"
 
@@ -92,8 +92,7 @@ void resendRow(unsigned n) {
   // Every element's adapter sits in the demultiplexer, with a flow-out of
   // its own: drop them before the directory.
   for (auto it = dir->phyConfigIteratorConst(); it; ++it) {
-    Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> esa =
-        it.ptr()->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(out));
+    Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> esa = it.ptr()->zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const>(out));
     if (esa) {
       end->flowOutDel(esa.ptr());
       end->reactorDel(esa->entityId());

@@ -197,18 +197,18 @@ void benchDirectories() {
         });
       };
     };
-    double lookupZok = nsPerOp(ops, timed([&](long i) {
-      return reinterpret_cast<std::uintptr_t>(dir->phyConfig(names[i]).ptr());
-    }));
-    double lookupMap = nsPerOp(ops, timed([&](long i) {
-      return reinterpret_cast<std::uintptr_t>(map.find(keys[i])->second.get());
-    }));
-    double findZok = nsPerOp(ops, timed([&](long i) {
-      return reinterpret_cast<std::uintptr_t>(dir->phyConfigIs(names[i], noUbex, api, minBlob).ptr());
-    }));
-    double findMap = nsPerOp(ops, timed([&](long i) {
-      return reinterpret_cast<std::uintptr_t>(plainConfigIs(map, keys[i], api.str(), minBlob.str()));
-    }));
+    double lookupZok =
+        nsPerOp(ops, timed([&](long i) { return reinterpret_cast<std::uintptr_t>(dir->phyConfig(names[i]).ptr()); }));
+    double lookupMap =
+        nsPerOp(ops, timed([&](long i) { return reinterpret_cast<std::uintptr_t>(map.find(keys[i])->second.get()); }));
+    double findZok =
+        nsPerOp(ops, timed([&](long i) {
+                  return reinterpret_cast<std::uintptr_t>(dir->phyConfigIs(names[i], noUbex, api, minBlob).ptr());
+                }));
+    double findMap =
+        nsPerOp(ops, timed([&](long i) {
+                  return reinterpret_cast<std::uintptr_t>(plainConfigIs(map, keys[i], api.str(), minBlob.str()));
+                }));
     // Fills `reps` empty directories; building and destroying them is not timed.
     double createZok = nsPerOp(ops, [&] {
       std::vector<Zok::Ptr<Corvane::AradPhyConfigDir>> dirs;
@@ -223,8 +223,8 @@ void benchDirectories() {
         for (PlainDir& m : maps) fillMap(m);
       });
     });
-    std::printf("%-8ld %8.1f %9.1f %8.1f %9.1f %8.1f %9.1f\n", size, lookupZok, lookupMap, findZok, findMap,
-                createZok, createMap);
+    std::printf("%-8ld %8.1f %9.1f %8.1f %9.1f %8.1f %9.1f\n", size, lookupZok, lookupMap, findZok, findMap, createZok,
+                createMap);
     if (dir->phyConfigColl().members() != static_cast<unsigned>(size) || map.size() != static_cast<size_t>(size)) {
       std::printf("  (directory changed size: %u elements)\n", dir->phyConfigColl().members());
     }
@@ -237,8 +237,8 @@ void benchDirectories() {
 void benchTeardown() {
   std::printf("\nDirectory AradPhyConfigDir teardown, ns per element\n");
   std::printf("%-8s %17s %27s %27s\n", "", "fill", "delete-all", "destruction");
-  std::printf("%-8s %8s %8s %8s %8s %9s %8s %8s %9s\n", "size", "Zok", "map", "Zok", "map", "Zok/fill", "Zok",
-              "map", "Zok/fill");
+  std::printf("%-8s %8s %8s %8s %8s %9s %8s %8s %9s\n", "size", "Zok", "map", "Zok", "map", "Zok/fill", "Zok", "map",
+              "Zok/fill");
   for (long size : {1000L, 100000L}) {
     std::vector<Zok::Name> names;
     std::vector<std::string> keys;

@@ -10,11 +10,11 @@
 #include <iostream>
 #include <string>
 
+#include <string>
+#include <vector>
 #include "attrlog/AradPhyConfigSa.h"
 #include "attrlog/AradPhyStatusDirSa.h"
 #include "attrlog/AradPhyStatusSa.h"
-#include <string>
-#include <vector>
 
 #include "model/AradManagedPhy.h"
 #include "model/AradPhyConfig.h"
@@ -69,8 +69,8 @@ void showEnum() {
       AradManagedPhy p = AradManagedPhyInstance(v);
       std::cout << "  " << v << " -> " << p << ", quoted " << valueToStrep(p) << "\n";
     } catch (Zok::RangeException const& e) {
-      std::cout << "  " << v << " -> range error \"" << e.what() << "\", printed as "
-                << stringValue(AradManagedPhy(v)) << "\n";
+      std::cout << "  " << v << " -> range error \"" << e.what() << "\", printed as " << stringValue(AradManagedPhy(v))
+                << "\n";
     }
   }
   std::cout << "  text 'bcm84848' reads back as " << Zok::strepToValue<AradManagedPhy>("'bcm84848'") << "\n";
@@ -174,12 +174,12 @@ void pump(Zok::NboAttrLog::Demuxer* a, Zok::NboAttrLog::Demuxer* b) {
 }
 
 void showSide(char const* label, Zok::Ptr<AradPhyConfig> const& c, Zok::Ptr<AradPhyStatus> const& s) {
-  std::cout << "  " << label << ": " << c->fullName() << " managedPhy " << c->managedPhy() << ", model \""
-            << c->model() << "\", txAlwaysEnabledAt10g " << (c->txAlwaysEnabledAt10g() ? "true" : "false") << "\n"
+  std::cout << "  " << label << ": " << c->fullName() << " managedPhy " << c->managedPhy() << ", model \"" << c->model()
+            << "\", txAlwaysEnabledAt10g " << (c->txAlwaysEnabledAt10g() ? "true" : "false") << "\n"
             << "  " << std::string(std::strlen(label), ' ') << "  " << s->fullName() << " pllRange " << s->pllRange()
-            << ", phyState " << stringValue(s->phyState()) << ", pcsBer " << s->pcsBer().value()
-            << ", anegDebugState " << (s->anegDebugState() ? s->anegDebugState()->name().string().str() : "none")
-            << ", phyConfig " << (s->phyConfig() ? s->phyConfig()->fullName().str() : "none") << "\n";
+            << ", phyState " << stringValue(s->phyState()) << ", pcsBer " << s->pcsBer().value() << ", anegDebugState "
+            << (s->anegDebugState() ? s->anegDebugState()->name().string().str() : "none") << ", phyConfig "
+            << (s->phyConfig() ? s->phyConfig()->fullName().str() : "none") << "\n";
 }
 
 void showReplicas() {
@@ -189,8 +189,8 @@ void showReplicas() {
   Zok::NboAttrLog::Demuxer::connect(here.ptr(), there.ptr());
   Zok::Ptr<AradPhyConfig> config =
       AradPhyConfig::AradPhyConfigIs(Zok::Name("et3"), Zok::Ptr<MdioUbex::UbexDesc>(), "bcm", "1.2");
-  Zok::Ptr<AradPhyStatus> status = AradPhyStatus::AradPhyStatusIs(Zok::Name("et3"), Hardware::Phy::mdioClause45,
-                                                                  config, Zok::Ptr<Interface::EthPhyIntfStatus>());
+  Zok::Ptr<AradPhyStatus> status = AradPhyStatus::AradPhyStatusIs(Zok::Name("et3"), Hardware::Phy::mdioClause45, config,
+                                                                  Zok::Ptr<Interface::EthPhyIntfStatus>());
   // Creation records: the configuration first, so that the status's
   // reference to it names its replica at the other end.
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> configSa = here->stateAdapterIs(config, Zok::Entity::BitSet());
@@ -253,9 +253,9 @@ void showMirroredTree() {
   Zok::NboAttrLog::Demuxer::connect(here.ptr(), there.ptr());
   Zok::Ptr<AradPhyStatusDir> dir = AradPhyStatusDir::AradPhyStatusDirIs(Zok::Name("ports"));
   auto addStatus = [&dir](char const* name, int pll) {
-    Zok::Ptr<AradPhyStatus> s = dir->phyStatusIs(Zok::Name(name), Hardware::Phy::mdioClause45,
-                                                 Zok::Ptr<Hardware::Phy::PhyConfig>(),
-                                                 Zok::Ptr<Interface::EthPhyIntfStatus>());
+    Zok::Ptr<AradPhyStatus> s =
+        dir->phyStatusIs(Zok::Name(name), Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                         Zok::Ptr<Interface::EthPhyIntfStatus>());
     s->pllRangeIs(pll);
     return s;
   };

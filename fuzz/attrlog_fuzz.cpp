@@ -172,7 +172,8 @@ std::uint32_t u32At(std::uint8_t const* p) {
 bool isWholeString(Zok::Entity const* e, Peeked const& m) {
   bool string = false;
   if (dynamic_cast<Corvane::AradPhyLaneStatus const*>(e)) string = m.attrId == 262;
-  else if (dynamic_cast<Hardware::Phy::PhyConfig const*>(e)) string = m.attrId == 261 || m.attrId == 262 || m.attrId == 292;
+  else if (dynamic_cast<Hardware::Phy::PhyConfig const*>(e))
+    string = m.attrId == 261 || m.attrId == 262 || m.attrId == 292;
   else if (dynamic_cast<Hardware::Phy::PhyStatus const*>(e)) string = m.attrId == 337;
   if (!string || m.size < 12) return false;
   std::uint32_t const total = u32At(m.value);
@@ -254,9 +255,7 @@ unsigned const chunkSizes[8] = {0, 1, 2, 3, 7, 16, 61, 509};
 unsigned Options::chunk() const { return chunkSizes[(bits & chunkMask) >> chunkShift]; }
 
 Scene::Scene(std::uint8_t bits)
-    : options(bits),
-      local(Demuxer::DemuxerIs("local")),
-      peer(Demuxer::DemuxerIs("peer", peerCapacity)) {
+    : options(bits), local(Demuxer::DemuxerIs("local")), peer(Demuxer::DemuxerIs("peer", peerCapacity)) {
   if (options.has(Options::weak)) peer->replicaFlagsIs(Zok::Entity::BitSet::isMountRemote_());
   Demuxer::connect(local.ptr(), peer.ptr());
   local->out()->pieceBytesIs(pieceBytes);
@@ -357,9 +356,7 @@ void Scene::setUpDeliver() {
   fault("the set-up never ends");
 }
 
-Zok::StreamAdapter* Scene::localSa(Zok::Entity const* e) const {
-  return local->rawReactor(idOf(e));
-}
+Zok::StreamAdapter* Scene::localSa(Zok::Entity const* e) const { return local->rawReactor(idOf(e)); }
 
 Zok::EntityId Scene::idOf(Zok::Entity const* e) const { return local->out()->entityIdFor(e, false); }
 
@@ -580,8 +577,8 @@ void Scene::checkAtRest() const {
   std::set<Zok::Entity const*> replicas;
   for (Zok::EntityId const& id : peer->replicaIds()) replicas.insert(peer->replica(id).ptr());
   checkHeld(*peer, replicas);
-  checkHeld(*local, {config.ptr(), status.ptr(), configDir.ptr(), statusDir.ptr(), configPtrDir.ptr(),
-                     statusPtrDir.ptr()});
+  checkHeld(*local,
+            {config.ptr(), status.ptr(), configDir.ptr(), statusDir.ptr(), configPtrDir.ptr(), statusPtrDir.ptr()});
 }
 
 namespace {

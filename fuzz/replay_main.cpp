@@ -272,8 +272,8 @@ std::vector<Seed> seeds() {
     return s.sent();
   });
   seed("status-dir", plain, [](Scene& s) {
-    Zok::Ptr<Corvane::AradPhyStatus> s2 = s.statusDir->phyStatusIs("s2", Hardware::Phy::mdioClause22, s.config,
-                                                                   s.sibling<Interface::EthPhyIntfStatus>());
+    Zok::Ptr<Corvane::AradPhyStatus> s2 =
+        s.statusDir->phyStatusIs("s2", Hardware::Phy::mdioClause22, s.config, s.sibling<Interface::EthPhyIntfStatus>());
     s2->laneStatusIs(2);
     statusScalars(s2, s, 1);
     s.statusDir->phyStatusDel("s1");
@@ -448,8 +448,9 @@ std::vector<Seed> seeds() {
     Bytes b;
     b += introduced(Corvane::AradPhyConfig::AradPhyConfigIs("x", Zok::Ptr<MdioUbex::UbexDesc>(), "a", "b"), 0x2000,
                     0x2100);
-    Zok::Ptr<Corvane::AradPhyStatus> st = Corvane::AradPhyStatus::AradPhyStatusIs(
-        "y", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(), Zok::Ptr<Interface::EthPhyIntfStatus>());
+    Zok::Ptr<Corvane::AradPhyStatus> st =
+        Corvane::AradPhyStatus::AradPhyStatusIs("y", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                                                Zok::Ptr<Interface::EthPhyIntfStatus>());
     st->laneStatusIs(2);
     b += introduced(st, 0x2001, 0x2200);
     b += introduced(Corvane::AradPhyLaneStatus::AradPhyLaneStatusIs(4), 0x2002, 0x2300);
@@ -484,7 +485,8 @@ std::vector<Seed> seeds() {
 
   // Reactors of the replicas that change them while a message is applied,
   // and one that drops the peer end.
-  for (std::uint8_t o : {std::uint8_t(Options::meddle | echoing), std::uint8_t(Options::meddle | Options::weak | echoing)}) {
+  for (std::uint8_t o :
+       {std::uint8_t(Options::meddle | echoing), std::uint8_t(Options::meddle | Options::weak | echoing)}) {
     seed(o & Options::weak ? "meddled-weak" : "meddled", o, [](Scene& s) {
       laneReadings(s.statusDir->phyStatus("s0")->laneStatusIs(4), s, 1);
       s.statusDir->phyStatus("s1")->anegDebugStateIs(Zok::Name("an"));
@@ -575,7 +577,7 @@ int main(int argc, char** argv) {
   }
   Totals t;
   for (int i = first; i < argc; ++i) replay(argv[i], t);
-  std::printf("%u inputs replayed: %u messages applied, %u refused, %u connections broken, %u written back\n",
-              t.inputs, t.applied, t.refused, t.broken, t.echoed);
+  std::printf("%u inputs replayed: %u messages applied, %u refused, %u connections broken, %u written back\n", t.inputs,
+              t.applied, t.refused, t.broken, t.echoed);
   return t.inputs > 0 ? 0 : 1;
 }

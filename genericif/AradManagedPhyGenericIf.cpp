@@ -18,8 +18,8 @@ Zok::AttributeId AradManagedPhy_GenericIf_::attributeId(Zok::String8 const& name
 
 // Every operation on "value" gives a new, non-const copy; nothing is written.
 Zok::Ptr<Zok::GenericIf> AradManagedPhy_GenericIf_::attributeOp(AttributeOp const& op,
-                                                               Zok::Ptr<Zok::GenericIf const> const&,
-                                                               Zok::Ptr<Zok::GenericIf> const&) {
+                                                                Zok::Ptr<Zok::GenericIf const> const&,
+                                                                Zok::Ptr<Zok::GenericIf> const&) {
   if (op.attributeId() != 1) throwUnknownAttrException("AradManagedPhy");
   return GenericIf_Is(value_, false);
 }

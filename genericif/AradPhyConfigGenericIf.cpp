@@ -29,15 +29,15 @@ Zok::ValidPtr<AradPhyConfig::GenericIf_> AradPhyConfig::GenericIf_::GenericIf_Is
   return create(entity, isConst);
 }
 
-AradPhyConfig::GenericIf_::GenericIf_(Zok::Ptr<AradPhyConfig> const& entity, bool isConst)
-    : EntityGenericIf(isConst) {
+AradPhyConfig::GenericIf_::GenericIf_(Zok::Ptr<AradPhyConfig> const& entity, bool isConst) : EntityGenericIf(isConst) {
   zokConstruct(entity);
 }
 
 AradPhyConfig::GenericIf_::~GenericIf_() {}
 
-Zok::ValidPtr<AradPhyConfig::GenericIf_::GenericIf_Adapter_> AradPhyConfig::GenericIf_::GenericIf_Adapter_::
-    GenericIf_Adapter_Is(Zok::Ptr<AradPhyConfig> const& entity, Zok::Ptr<GenericIf_> const& reactor) {
+Zok::ValidPtr<AradPhyConfig::GenericIf_::GenericIf_Adapter_>
+AradPhyConfig::GenericIf_::GenericIf_Adapter_::GenericIf_Adapter_Is(Zok::Ptr<AradPhyConfig> const& entity,
+                                                                    Zok::Ptr<GenericIf_> const& reactor) {
   return detail::createSwitchedOn<GenericIf_Adapter_>(entity, reactor);
 }
 

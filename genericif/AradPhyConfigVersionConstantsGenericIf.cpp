@@ -29,7 +29,8 @@ Zok::AttributeId VersionGenericIf::attributeId(Zok::String8 const& name) const {
   return Zok::GenericIf::attributeId(name);
 }
 
-Zok::Ptr<Zok::GenericIf> VersionGenericIf::attributeOp(AttributeOp const& op, Zok::Ptr<Zok::GenericIf const> const& index,
+Zok::Ptr<Zok::GenericIf> VersionGenericIf::attributeOp(AttributeOp const& op,
+                                                       Zok::Ptr<Zok::GenericIf const> const& index,
                                                        Zok::Ptr<Zok::GenericIf> const& value) {
   if (detail::isModifying(op.opId()) && isConst()) throwConstException("attempting to modify a const instance");
   switch (op.attributeId()) {
@@ -54,8 +55,7 @@ Zok::Ptr<Zok::GenericIf> VersionGenericIf::attributeOp(AttributeOp const& op, Zo
                                                       : AradPhyConfigVersionConstants::max();
       return Zok::Builtin<unsigned char>::_fwkType()->genericIf(static_cast<void const*>(&c), isConst());
     }
-    default:
-      return Zok::GenericIf::attributeOp(op, index, value);
+    default: return Zok::GenericIf::attributeOp(op, index, value);
   }
 }
 

@@ -15,8 +15,8 @@ std::vector<Zok::AttributeId> const& AradPhyLaneStatusGenericIfTraits::handlerId
 AttrTable<AradPhyLaneStatus> AradPhyLaneStatusGenericIfTraits::attributes() {
   static ScalarAttr<AradPhyLaneStatus> const table[] = {
       {258, "lane", &readAttr<AradPhyLaneStatus, &AradPhyLaneStatus::lane>, nullptr},
-#define CORVANE_X(id, name, Name, Type, handle)                                       \
-  {id, #name, &readAttr<AradPhyLaneStatus, &AradPhyLaneStatus::name>,                 \
+#define CORVANE_X(id, name, Name, Type, handle)                       \
+  {id, #name, &readAttr<AradPhyLaneStatus, &AradPhyLaneStatus::name>, \
    &writeAttr<AradPhyLaneStatus, &AradPhyLaneStatus::name##Is>},
       CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
@@ -38,9 +38,9 @@ AradPhyLaneStatus::GenericIf_::GenericIf_(Zok::Ptr<AradPhyLaneStatus> const& ent
 
 AradPhyLaneStatus::GenericIf_::~GenericIf_() {}
 
-Zok::ValidPtr<AradPhyLaneStatus::GenericIf_::GenericIf_Adapter_> AradPhyLaneStatus::GenericIf_::
-    GenericIf_Adapter_::GenericIf_Adapter_Is(Zok::Ptr<AradPhyLaneStatus> const& entity,
-                                             Zok::Ptr<GenericIf_> const& reactor) {
+Zok::ValidPtr<AradPhyLaneStatus::GenericIf_::GenericIf_Adapter_>
+AradPhyLaneStatus::GenericIf_::GenericIf_Adapter_::GenericIf_Adapter_Is(Zok::Ptr<AradPhyLaneStatus> const& entity,
+                                                                        Zok::Ptr<GenericIf_> const& reactor) {
   return detail::createSwitchedOn<GenericIf_Adapter_>(entity, reactor);
 }
 

@@ -19,8 +19,8 @@ Zok::Ptr<Zok::GenericIf> AradPhyStatusDirGenericIfTraits::insert(AradPhyStatusDi
   Zok::Ptr<Interface::EthPhyIntfStatus> const ethIntfStatus =
       r.optional<Interface::EthPhyIntfStatus>(Interface::EthPhyIntfStatus::_fwkType());
   r.end();
-  return elementGenericIf(
-      x.phyStatusIs(name, Hardware::Phy::MdioClause(mdioClause), phyConfig, ethIntfStatus).ptr(), isConst);
+  return elementGenericIf(x.phyStatusIs(name, Hardware::Phy::MdioClause(mdioClause), phyConfig, ethIntfStatus).ptr(),
+                          isConst);
 }
 
 }  // namespace detail

@@ -7,9 +7,9 @@ namespace detail {
 std::vector<Zok::AttributeId> const& AradPhyStatusGenericIfTraits::handlerIds() {
 #define CORVANE_X(id, name, Cap, kind, Type) id,
 #define CORVANE_Y(id, name, Cap, Type) id,
-  static std::vector<Zok::AttributeId> const ids = sortedIds(
-      {6, SIBLINGS_PHY_STATUS_ATTRIBUTES(CORVANE_X) SIBLINGS_PHY_STATUS_DEBUG_STATES(CORVANE_Y) 386, 387, 388, 389,
-       390, 391});
+  static std::vector<Zok::AttributeId> const ids =
+      sortedIds({6, SIBLINGS_PHY_STATUS_ATTRIBUTES(CORVANE_X) SIBLINGS_PHY_STATUS_DEBUG_STATES(CORVANE_Y) 386, 387, 388,
+                 389, 390, 391});
 #undef CORVANE_Y
 #undef CORVANE_X
   return ids;
@@ -45,15 +45,15 @@ Zok::ValidPtr<AradPhyStatus::GenericIf_> AradPhyStatus::GenericIf_::GenericIf_Is
   return create(entity, isConst);
 }
 
-AradPhyStatus::GenericIf_::GenericIf_(Zok::Ptr<AradPhyStatus> const& entity, bool isConst)
-    : EntityGenericIf(isConst) {
+AradPhyStatus::GenericIf_::GenericIf_(Zok::Ptr<AradPhyStatus> const& entity, bool isConst) : EntityGenericIf(isConst) {
   zokConstruct(entity);
 }
 
 AradPhyStatus::GenericIf_::~GenericIf_() {}
 
-Zok::ValidPtr<AradPhyStatus::GenericIf_::GenericIf_Adapter_> AradPhyStatus::GenericIf_::GenericIf_Adapter_::
-    GenericIf_Adapter_Is(Zok::Ptr<AradPhyStatus> const& entity, Zok::Ptr<GenericIf_> const& reactor) {
+Zok::ValidPtr<AradPhyStatus::GenericIf_::GenericIf_Adapter_>
+AradPhyStatus::GenericIf_::GenericIf_Adapter_::GenericIf_Adapter_Is(Zok::Ptr<AradPhyStatus> const& entity,
+                                                                    Zok::Ptr<GenericIf_> const& reactor) {
   return detail::createSwitchedOn<GenericIf_Adapter_>(entity, reactor);
 }
 

@@ -21,13 +21,21 @@ struct CORVANE_HIDDEN AradPhyStatusGenericIfTraits : ImportedBase<Hardware::Phy:
   static char const* keyName() { return "lane"; }
   static Zok::ZokType* keyType() { return Zok::Builtin<unsigned char>::_fwkType(); }
   template <class A>
-  static Key key(A const& a) { return a.zokKeyForLaneStatus(); }
+  static Key key(A const& a) {
+    return a.zokKeyForLaneStatus();
+  }
   template <class A>
-  static void keyIs(A& a, Key k) { a.zokKeyForLaneStatusIs(k); }
+  static void keyIs(A& a, Key k) {
+    a.zokKeyForLaneStatusIs(k);
+  }
   template <class A>
-  static unsigned char changes(A const& a) { return a.zokLaneStatusChanges(); }
+  static unsigned char changes(A const& a) {
+    return a.zokLaneStatusChanges();
+  }
   template <class A>
-  static void changesIs(A& a, unsigned char n) { a.zokLaneStatusChangesIs(n); }
+  static void changesIs(A& a, unsigned char n) {
+    a.zokLaneStatusChangesIs(n);
+  }
   static Zok::Ptr<AradPhyLaneStatus> find(AradPhyStatus const& x, Key k) { return x.laneStatus(k); }
   static unsigned members(AradPhyStatus const& x) { return x.laneStatusColl().members(); }
   static unsigned version(AradPhyStatus const& x) { return x.laneStatusVersion(); }

@@ -5,16 +5,19 @@ namespace Corvane {
 namespace detail {
 
 // A reference to an existing entity; the directory refuses a null one.
-Zok::Ptr<Zok::GenericIf> AradPhyStatusPtrDirGenericIfTraits::insert(AradPhyStatusPtrDir& x, Zok::GenericIf const* value, bool) {
+Zok::Ptr<Zok::GenericIf> AradPhyStatusPtrDirGenericIfTraits::insert(AradPhyStatusPtrDir& x, Zok::GenericIf const* value,
+                                                                    bool) {
   Zok::Ptr<AradPhyStatus> const target(
-      value ? static_cast<AradPhyStatus*>(value->ptrForType(Zok::Ptr<Zok::ZokType const>(AradPhyStatus::_fwkType()))) : nullptr);
+      value ? static_cast<AradPhyStatus*>(value->ptrForType(Zok::Ptr<Zok::ZokType const>(AradPhyStatus::_fwkType())))
+            : nullptr);
   x.phyStatusIs(target);
   return Zok::Ptr<Zok::GenericIf>();
 }
 
 }  // namespace detail
 
-Zok::Ptr<Zok::GenericIf> AradPhyStatusPtrDir::GenericIf_::genericIfFromArgs(Zok::Ptr<Zok::GenericIf const> const& args) {
+Zok::Ptr<Zok::GenericIf> AradPhyStatusPtrDir::GenericIf_::genericIfFromArgs(
+    Zok::Ptr<Zok::GenericIf const> const& args) {
   return detail::directoryFromArgs(args, "AradPhyStatusPtrDir", &aradPhyStatusPtrDirFactory);
 }
 

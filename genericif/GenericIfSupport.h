@@ -117,8 +117,8 @@ CORVANE_HIDDEN ScalarAttr<X> const* findAttr(AttrTable<X> const& t, Zok::Attribu
 // One operation on one scalar attribute.
 template <class X>
 CORVANE_HIDDEN Zok::Ptr<Zok::GenericIf> scalarOp(ScalarAttr<X> const& a, X& x, AttributeOp const& op,
-                                  Zok::Ptr<Zok::GenericIf const> const& index, Zok::Ptr<Zok::GenericIf> const& value,
-                                  bool isConst) {
+                                                 Zok::Ptr<Zok::GenericIf const> const& index,
+                                                 Zok::Ptr<Zok::GenericIf> const& value, bool isConst) {
   if (index) Zok::GenericIf::throwBadIndexAttrException(a.name);
   if (op.opId() == AttributeOp::get) return a.read(x, isConst);
   if (op.opId() == AttributeOp::set && a.write) {
@@ -289,7 +289,6 @@ class CORVANE_HIDDEN GenericIfAdapter : public X::Notifiee {
   GI* reactor_;
 };
 
-
 // The frame of the generic interface X::GenericIf_ (GI) over entity type X.
 // Traits give the type's name, its accepted types, its handler ids and its
 // collection, if any.
@@ -363,9 +362,7 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
     if (!isWeakReference()) clone->zokKeepEntityAlive();
     return clone;
   }
-  Zok::Ptr<Zok::GenericIf const> genericIfClone() const {
-    return const_cast<EntityGenericIf*>(this)->genericIfClone();
-  }
+  Zok::Ptr<Zok::GenericIf const> genericIfClone() const { return const_cast<EntityGenericIf*>(this)->genericIfClone(); }
 
   // Makes the interface hold a count on its entity, for an entity that
   // nothing else holds (one made from generic arguments).
@@ -463,8 +460,7 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
                                         Zok::Ptr<Zok::GenericIf> const& value) {
     typedef typename Traits::Key Key;
     switch (op.opId()) {
-      case AttributeOp::get:
-        return elementGenericIf(Traits::find(x, keyOf<Traits>(index.ptr())).ptr(), isConst());
+      case AttributeOp::get: return elementGenericIf(Traits::find(x, keyOf<Traits>(index.ptr())).ptr(), isConst());
       case AttributeOp::members: {
         unsigned const n = Traits::members(x);
         return Zok::Builtin<unsigned>::_fwkType()->genericIf(static_cast<void const*>(&n), isConst());
@@ -486,8 +482,7 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
         bool const c = isConst();
         return heldElementGenericIf(Traits::del(x, keyOf<Traits>(index.ptr())), c);
       }
-      default:
-        throwOpNotSupportedException(Traits::collectionName(), op.opId(), false);
+      default: throwOpNotSupportedException(Traits::collectionName(), op.opId(), false);
     }
   }
 
@@ -512,7 +507,8 @@ class CORVANE_HIDDEN EntityGenericIf : public Zok::GenericIfEntity {
         typename Traits::Key const k = keyOf<Traits>(key.ptr());
         X const& x = liveEntity();
         Iterator i = Traits::iterator(x, k);
-        if (i && !(i.key() == k)) while (i) ++i;
+        if (i && !(i.key() == k))
+          while (i) ++i;
         return AttributeIteratorConst(self(), id, Zok::GenericIf::IteratorWrapper(new Iterator(i)));
       }
     }
@@ -709,14 +705,18 @@ struct CORVANE_HIDDEN ImportedBase {
   static constexpr bool hasImportedBase = true;
   static bool acceptsImportedBase(Zok::ZokType const* type) { return type == Base::_fwkType(); }
   template <class X>
-  static void* asImportedBase(X* x) { return static_cast<Base*>(x); }
+  static void* asImportedBase(X* x) {
+    return static_cast<Base*>(x);
+  }
 };
 
 struct CORVANE_HIDDEN NoImportedBase {
   static constexpr bool hasImportedBase = false;
   static bool acceptsImportedBase(Zok::ZokType const*) { return false; }
   template <class X>
-  static void* asImportedBase(X*) { return nullptr; }
+  static void* asImportedBase(X*) {
+    return nullptr;
+  }
 };
 
 // The generic interface or value class of type X.
@@ -758,10 +758,10 @@ Zok::Ptr<Zok::GenericIf> genericIfFromArgs(Zok::GenericIf const* args) {
 // The definitions of the type objects' generic operations for entity type X,
 // for value type V (the enum and the value type) and, for a type made from
 // generic arguments, of that constructor. At namespace Corvane.
-#define CORVANE_GENERICIF_HOOKS_DEFINE(X)                                                 \
+#define CORVANE_GENERICIF_HOOKS_DEFINE(X)                                             \
   template Zok::Ptr<Zok::GenericIf> detail::genericIfOf<X>(Zok::PtrInterface*, bool); \
   template Zok::Ptr<Zok::GenericIf> detail::genericIfFromText<X>(Zok::String8 const&, bool);
-#define CORVANE_GENERICIF_VALUE_HOOKS_DEFINE(V)                                       \
+#define CORVANE_GENERICIF_VALUE_HOOKS_DEFINE(V)                                     \
   template Zok::Ptr<Zok::GenericIf> detail::genericIfOfValue<V>(void const*, bool); \
   template Zok::Ptr<Zok::GenericIf> detail::genericIfFromText<V>(Zok::String8 const&, bool);
 #define CORVANE_GENERICIF_ARGS_HOOK_DEFINE(X) \

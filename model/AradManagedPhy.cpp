@@ -43,8 +43,7 @@ AradManagedPhy sequenceToValue(Zok::String8::IteratorConst& it, Zok::String8::It
 
 class CORVANE_HIDDEN AradManagedPhy__Type : public Zok::ZokType {
  public:
-  AradManagedPhy__Type()
-      : Zok::ZokType(Zok::Name("AradManagedPhy"), nullptr, nullptr, ZokTypeFlags::zokEmpty()) {}
+  AradManagedPhy__Type() : Zok::ZokType(Zok::Name("AradManagedPhy"), nullptr, nullptr, ZokTypeFlags::zokEmpty()) {}
   ~AradManagedPhy__Type() override {}
   using Zok::ZokType::genericIf;
   // A null pointer gives unknown.

@@ -18,7 +18,9 @@ Zok::ValidPtr<AradPhyConfigDir> AradPhyConfigDir::AradPhyConfigDirIs(Zok::Name n
   return Zok::ValidPtr<AradPhyConfigDir>(p);
 }
 
-Zok::Ptr<AradPhyConfigDir> aradPhyConfigDirFactory(Zok::Name name) { return AradPhyConfigDir::AradPhyConfigDirIs(name); }
+Zok::Ptr<AradPhyConfigDir> aradPhyConfigDirFactory(Zok::Name name) {
+  return AradPhyConfigDir::AradPhyConfigDirIs(name);
+}
 
 // Every element leaves with its own notification; no reference to this dying
 // entity is taken.
@@ -26,8 +28,7 @@ AradPhyConfigDir::~AradPhyConfigDir() {
   detail::removeAllQuietly(phyConfig_, [this](Zok::Name const& name) { phyConfigDel(name); });
 }
 
-Zok::ValidPtr<AradPhyConfig> AradPhyConfigDir::phyConfigIs(Zok::Name name,
-                                                           Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc,
+Zok::ValidPtr<AradPhyConfig> AradPhyConfigDir::phyConfigIs(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc,
                                                            Zok::String8 api, Zok::String8 minBlobVersion) {
   AradPhyConfig* existing = phyConfig_.member(name);
   if (!existing) {
@@ -85,8 +86,7 @@ Zok::String8 AradPhyConfigDir::attributeString(Zok::AttributeId id) const {
 
 class CORVANE_HIDDEN AradPhyConfigDir::_Type : public Zok::ZokType {
  public:
-  _Type()
-      : Zok::ZokType(Zok::Name("AradPhyConfigDir"), nullptr, Zok::Entity::_fwkType(), ZokTypeFlags::zokEmpty()) {}
+  _Type() : Zok::ZokType(Zok::Name("AradPhyConfigDir"), nullptr, Zok::Entity::_fwkType(), ZokTypeFlags::zokEmpty()) {}
   ~_Type() override {}
   // The directory argument is not used.
   Zok::Ptr<Zok::Entity> newEntity(Zok::Name const& name, Zok::Dir*) const override {

@@ -26,8 +26,8 @@ class AradPhyConfigDir : public Zok::Entity {
   // with other constructor arguments raises the name-in-use error.
   Zok::ValidPtr<AradPhyConfig> phyConfigIs(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc,
                                            Zok::String8 api, Zok::String8 minBlobVersion);
-  Zok::Ptr<AradPhyConfig> newPhyConfig(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc,
-                                       Zok::String8 api, Zok::String8 minBlobVersion);
+  Zok::Ptr<AradPhyConfig> newPhyConfig(Zok::Name name, Zok::Ptr<MdioUbex::UbexDesc> const& ubexDesc, Zok::String8 api,
+                                       Zok::String8 minBlobVersion);
   Zok::Ptr<AradPhyConfig> phyConfigDel(Zok::Name name);
   Zok::Ptr<AradPhyConfig> phyConfigDel(PhyConfigIterator& it);
   void phyConfigDelAll();
@@ -71,8 +71,8 @@ class AradPhyConfigDir::NotifieeConst
   virtual void onPhyConfigzokImmediate() {}
   virtual void onPhyConfig() {}
 
- // Protected: a derived notifiee hands the framework the counter itself,
- // which the framework counts in.
+  // Protected: a derived notifiee hands the framework the counter itself,
+  // which the framework counts in.
  protected:
   Zok::Name zokKeyForPhyConfig_;
   unsigned char zokPhyConfigChanges_;

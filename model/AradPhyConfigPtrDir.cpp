@@ -10,7 +10,7 @@ namespace {
 Zok::AttributeId const phyConfigId = 258;
 char const nullTargetMessage[] =
     "null _phyConfig parameter to mutator for Corvane::AradPhyConfigPtrDir::phyConfig not allowed\"";
-}
+}  // namespace
 
 Zok::Ptr<AradPhyConfigPtrDir::ZokPhyConfig> AradPhyConfigPtrDir::ZokPhyConfig::ZokPhyConfigIs(
     Zok::Ptr<AradPhyConfig> const& target) {
@@ -90,8 +90,7 @@ Zok::String8 AradPhyConfigPtrDir::attributeString(Zok::AttributeId id) const {
 class CORVANE_HIDDEN AradPhyConfigPtrDir::_Type : public Zok::ZokType {
  public:
   _Type()
-      : Zok::ZokType(Zok::Name("AradPhyConfigPtrDir"), nullptr, Zok::Entity::_fwkType(),
-                     ZokTypeFlags::zokEmpty()) {}
+      : Zok::ZokType(Zok::Name("AradPhyConfigPtrDir"), nullptr, Zok::Entity::_fwkType(), ZokTypeFlags::zokEmpty()) {}
   ~_Type() override {}
   // The directory argument is not used.
   Zok::Ptr<Zok::Entity> newEntity(Zok::Name const& name, Zok::Dir*) const override {

@@ -102,8 +102,8 @@ class AradPhyConfigPtrDir::NotifieeConst
   virtual void onPhyConfigzokImmediate() {}
   virtual void onPhyConfig() {}
 
- // Protected: a derived notifiee hands the framework the counter itself,
- // which the framework counts in.
+  // Protected: a derived notifiee hands the framework the counter itself,
+  // which the framework counts in.
  protected:
   Zok::Name zokKeyForPhyConfig_;
   unsigned char zokPhyConfigChanges_;

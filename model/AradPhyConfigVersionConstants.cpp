@@ -11,8 +11,8 @@ namespace Corvane {
 
 AradPhyConfigVersionConstants::AradPhyConfigVersionConstants(Zok::String8::IteratorConst& it,
                                                              Zok::String8::IteratorConst const& end) {
-  static char const* const opening[] = {" Value", " (", " 'Corvane::AradPhyConfigVersionConstants'", " ,",
-                                        " **", " {", " "};
+  static char const* const opening[] = {" Value", " (", " 'Corvane::AradPhyConfigVersionConstants'", " ,", " **",
+                                        " {",     " "};
   for (char const* piece : opening) Zok::needString(it, end, piece);
   if (it == end) Zok::throwRangeException("premature end of value type AradPhyConfigVersionConstants");
   if (*it == '}') {

@@ -9,7 +9,7 @@ AradPhyLaneStatus::AradPhyLaneStatus(unsigned char lane)
     : Zok::Entity(Zok::Name()),
       lane_(lane)
 #define CORVANE_X(id, name, Name, Type, handle) , name##_()
-      CORVANE_LANE_STATUS_READINGS(CORVANE_X)
+          CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
 {
 }
@@ -22,8 +22,8 @@ Zok::ValidPtr<AradPhyLaneStatus> AradPhyLaneStatus::AradPhyLaneStatusIs(unsigned
 
 AradPhyLaneStatus::~AradPhyLaneStatus() {}
 
-#define CORVANE_X(id, name, Name, Type, handle)                                    \
-  void AradPhyLaneStatus::name##Is(Type v) {                                       \
+#define CORVANE_X(id, name, Name, Type, handle)                                        \
+  void AradPhyLaneStatus::name##Is(Type v) {                                           \
     if (detail::store(name##_, v)) notify(id, [](NotifieeConst& n) { n.on##Name(); }); \
   }
 CORVANE_LANE_STATUS_READINGS(CORVANE_X)
@@ -42,9 +42,7 @@ Zok::String8 AradPhyLaneStatus::attributeString(Zok::AttributeId id) const {
 
 class CORVANE_HIDDEN AradPhyLaneStatus::_Type : public Zok::ZokType {
  public:
-  _Type()
-      : Zok::ZokType(Zok::Name("AradPhyLaneStatus"), nullptr, Zok::Entity::_fwkType(),
-                     ZokTypeFlags::zokEmpty()) {}
+  _Type() : Zok::ZokType(Zok::Name("AradPhyLaneStatus"), nullptr, Zok::Entity::_fwkType(), ZokTypeFlags::zokEmpty()) {}
   ~_Type() override {}
   using Zok::ZokType::newEntity;
   // A replica from a creation record; the flags, n and context are its caller's.

@@ -1,8 +1,8 @@
 // The SerDes tuning and status readings of one lane of a PHY, keyed by lane.
 #pragma once
 
-#include "model/AttrLogHooks.h"
 #include "model/AradPhyLaneStatusReadings.h"
+#include "model/AttrLogHooks.h"
 #include "model/NotifieeSupport.h"
 #include "zok/Entity.h"
 #include "zok/Ptr.h"
@@ -57,7 +57,8 @@ class AradPhyLaneStatus::NotifieeConst
   ~NotifieeConst() override { leaveNotifier(); }
 
   virtual void onIsNondestructing() {}
-#define CORVANE_X(id, name, Name, Type, handle) virtual void on##Name() {}
+#define CORVANE_X(id, name, Name, Type, handle) \
+  virtual void on##Name() {}
   CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
 };
@@ -67,9 +68,7 @@ class AradPhyLaneStatus::Notifiee : public AradPhyLaneStatus::NotifieeConst {
   Notifiee() {}
   ~Notifiee() override {}
   Zok::Ptr<AradPhyLaneStatus> notifier() const { return Zok::Ptr<AradPhyLaneStatus>(zokRawNotifier()); }
-  AradPhyLaneStatus* zokRawNotifier() const {
-    return const_cast<AradPhyLaneStatus*>(NotifieeConst::zokRawNotifier());
-  }
+  AradPhyLaneStatus* zokRawNotifier() const { return const_cast<AradPhyLaneStatus*>(NotifieeConst::zokRawNotifier()); }
 };
 
 }  // namespace Corvane

@@ -23,9 +23,9 @@ AradPhyStatus::AradPhyStatus(Zok::Name name, Hardware::Phy::MdioClause mdioClaus
   phyConfigVersionIs(AradPhyConfigVersionConstants::max());
 }
 
-Zok::ValidPtr<AradPhyStatus> AradPhyStatus::AradPhyStatusIs(Zok::Name name, Hardware::Phy::MdioClause mdioClause,
-                                                            Zok::Ptr<Hardware::Phy::PhyConfig> const& phyConfig,
-                                                            Zok::Ptr<Interface::EthPhyIntfStatus> const& ethIntfStatus) {
+Zok::ValidPtr<AradPhyStatus> AradPhyStatus::AradPhyStatusIs(
+    Zok::Name name, Hardware::Phy::MdioClause mdioClause, Zok::Ptr<Hardware::Phy::PhyConfig> const& phyConfig,
+    Zok::Ptr<Interface::EthPhyIntfStatus> const& ethIntfStatus) {
   Zok::Ptr<AradPhyStatus> p(new AradPhyStatus(std::move(name), mdioClause, phyConfig, ethIntfStatus));
   p->referencesDec(1);
   return Zok::ValidPtr<AradPhyStatus>(p);

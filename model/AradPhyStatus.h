@@ -3,8 +3,8 @@
 #pragma once
 
 #include "model/AradPhyLaneStatus.h"
-#include "model/CollectionSupport.h"
 #include "model/AttrLogHooks.h"
+#include "model/CollectionSupport.h"
 #include "model/NotifieeSupport.h"
 #include "siblings/Interface.h"
 #include "siblings/PhyEnums.h"
@@ -108,8 +108,8 @@ class AradPhyStatus::NotifieeConst : public Hardware::Phy::PhyStatus::NotifieeCo
   virtual void onDebugStateSnapshotTimestamp() {}
   virtual void onAutonegEnabled() {}
 
- // Protected: a derived notifiee hands the framework the counter itself,
- // which the framework counts in.
+  // Protected: a derived notifiee hands the framework the counter itself,
+  // which the framework counts in.
  protected:
   unsigned char zokKeyForLaneStatus_;
   unsigned char zokLaneStatusChanges_;

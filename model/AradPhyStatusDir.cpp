@@ -18,7 +18,9 @@ Zok::ValidPtr<AradPhyStatusDir> AradPhyStatusDir::AradPhyStatusDirIs(Zok::Name n
   return Zok::ValidPtr<AradPhyStatusDir>(p);
 }
 
-Zok::Ptr<AradPhyStatusDir> aradPhyStatusDirFactory(Zok::Name name) { return AradPhyStatusDir::AradPhyStatusDirIs(name); }
+Zok::Ptr<AradPhyStatusDir> aradPhyStatusDirFactory(Zok::Name name) {
+  return AradPhyStatusDir::AradPhyStatusDirIs(name);
+}
 
 // Every element leaves with its own notification; no reference to this dying
 // entity is taken.
@@ -86,8 +88,7 @@ Zok::String8 AradPhyStatusDir::attributeString(Zok::AttributeId id) const {
 
 class CORVANE_HIDDEN AradPhyStatusDir::_Type : public Zok::ZokType {
  public:
-  _Type()
-      : Zok::ZokType(Zok::Name("AradPhyStatusDir"), nullptr, Zok::Entity::_fwkType(), ZokTypeFlags::zokEmpty()) {}
+  _Type() : Zok::ZokType(Zok::Name("AradPhyStatusDir"), nullptr, Zok::Entity::_fwkType(), ZokTypeFlags::zokEmpty()) {}
   ~_Type() override {}
   // The directory argument is not used.
   Zok::Ptr<Zok::Entity> newEntity(Zok::Name const& name, Zok::Dir*) const override {

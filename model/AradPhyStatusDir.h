@@ -73,8 +73,8 @@ class AradPhyStatusDir::NotifieeConst
   virtual void onPhyStatuszokImmediate() {}
   virtual void onPhyStatus() {}
 
- // Protected: a derived notifiee hands the framework the counter itself,
- // which the framework counts in.
+  // Protected: a derived notifiee hands the framework the counter itself,
+  // which the framework counts in.
  protected:
   Zok::Name zokKeyForPhyStatus_;
   unsigned char zokPhyStatusChanges_;

@@ -10,7 +10,7 @@ namespace {
 Zok::AttributeId const phyStatusId = 258;
 char const nullTargetMessage[] =
     "null _phyStatus parameter to mutator for Corvane::AradPhyStatusPtrDir::phyStatus not allowed\"";
-}
+}  // namespace
 
 Zok::Ptr<AradPhyStatusPtrDir::ZokPhyStatus> AradPhyStatusPtrDir::ZokPhyStatus::ZokPhyStatusIs(
     Zok::Ptr<AradPhyStatus> const& target) {
@@ -90,8 +90,7 @@ Zok::String8 AradPhyStatusPtrDir::attributeString(Zok::AttributeId id) const {
 class CORVANE_HIDDEN AradPhyStatusPtrDir::_Type : public Zok::ZokType {
  public:
   _Type()
-      : Zok::ZokType(Zok::Name("AradPhyStatusPtrDir"), nullptr, Zok::Entity::_fwkType(),
-                     ZokTypeFlags::zokEmpty()) {}
+      : Zok::ZokType(Zok::Name("AradPhyStatusPtrDir"), nullptr, Zok::Entity::_fwkType(), ZokTypeFlags::zokEmpty()) {}
   ~_Type() override {}
   // The directory argument is not used.
   Zok::Ptr<Zok::Entity> newEntity(Zok::Name const& name, Zok::Dir*) const override {

@@ -102,8 +102,8 @@ class AradPhyStatusPtrDir::NotifieeConst
   virtual void onPhyStatuszokImmediate() {}
   virtual void onPhyStatus() {}
 
- // Protected: a derived notifiee hands the framework the counter itself,
- // which the framework counts in.
+  // Protected: a derived notifiee hands the framework the counter itself,
+  // which the framework counts in.
  protected:
   Zok::Name zokKeyForPhyStatus_;
   unsigned char zokPhyStatusChanges_;

@@ -9,9 +9,8 @@ namespace detail {
 void throwReinstantiation(Zok::Name const& name, char const* parameter, Zok::String8 const& given,
                           Zok::String8 const& current) {
   Zok::throwNameInUseException(Zok::String8("Reinstantiating the entity with name ") + Zok::valueToStrep(name) +
-                               " where constructor parameter attribute _" + parameter +
-                               " has a different value of " + given + " than the current value of " + current +
-                               " not allowed");
+                               " where constructor parameter attribute _" + parameter + " has a different value of " +
+                               given + " than the current value of " + current + " not allowed");
 }
 
 void checkEntryTarget(Zok::Entity const& current, Zok::Entity const* target, char const* nullMessage,

@@ -130,9 +130,10 @@ namespace detail {
 
 // The name-in-use error of a find-or-create whose element exists with a
 // different constructor argument.
-[[noreturn]] __attribute__((visibility("hidden"))) void throwReinstantiation(Zok::Name const& name, char const* parameter,
-                                                                 Zok::String8 const& given,
-                                                                 Zok::String8 const& current);
+[[noreturn]] __attribute__((visibility("hidden"))) void throwReinstantiation(Zok::Name const& name,
+                                                                             char const* parameter,
+                                                                             Zok::String8 const& given,
+                                                                             Zok::String8 const& current);
 
 // Refuses a pointer-directory entry's new target with the range error when
 // it is null (`nullMessage`, the directory mutator's own) or of another name

@@ -42,7 +42,7 @@ char const* const handleNames[detail::attrHandleCount] = {
 #define CORVANE_X(id, name, Name, Type, handle) #name,
     CORVANE_LANE_STATUS_READINGS(CORVANE_X)
 #undef CORVANE_X
-    "pllRange",
+        "pllRange",
     "laneStatus",
     "lane",
     "aradPhyDetailsValid",
@@ -83,8 +83,7 @@ void fwkStaticInit() {
        hStatusDirIsNondestructing);
   bind(AradPhyStatusDir::_fwkType(), "Corvane::AradPhyStatusDir", hStatusDirIsNondestructing,
        hStatusPtrDirIsNondestructing);
-  bind(AradPhyStatusPtrDir::_fwkType(), "Corvane::AradPhyStatusPtrDir", hStatusPtrDirIsNondestructing,
-       attrHandleCount);
+  bind(AradPhyStatusPtrDir::_fwkType(), "Corvane::AradPhyStatusPtrDir", hStatusPtrDirIsNondestructing, attrHandleCount);
   fwkRegisterIntrospection();
 }
 

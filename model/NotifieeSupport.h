@@ -55,9 +55,7 @@ class __attribute__((visibility("hidden"))) NotifieeFilter {
     std::memcpy(&v, static_cast<void const*>(e), sizeof v);
     return v;
   }
-  static std::uintptr_t* setOf(std::uintptr_t key) {
-    return facts_ + 2 * (((key >> 3) ^ (key >> 9)) & (sets - 1));
-  }
+  static std::uintptr_t* setOf(std::uintptr_t key) { return facts_ + 2 * (((key >> 3) ^ (key >> 9)) & (sets - 1)); }
   __attribute__((noinline)) static N* learn(E* e, std::uintptr_t key, std::uintptr_t* set) {
     N* n = dynamic_cast<N*>(e);
     std::uintptr_t const fact = !n ? key | missBit : n == static_cast<N*>(e) ? key : 0;
@@ -201,9 +199,7 @@ class OwnListNotifiee : public Zok::Entity::NotifieeConst {
   OwnListNotifiee() : lrNext_(nullptr) {}
 
   Zok::Ptr<X const> notifier() const { return Zok::Ptr<X const>(zokRawNotifier()); }
-  X const* zokRawNotifier() const {
-    return static_cast<X const*>(Zok::PtrInterface::NotifieeConst::zokRawNotifier());
-  }
+  X const* zokRawNotifier() const { return static_cast<X const*>(Zok::PtrInterface::NotifieeConst::zokRawNotifier()); }
   N* lrNext() const { return lrNext_; }
   void lrNextIs(N* n) { lrNext_ = n; }
 
@@ -272,35 +268,34 @@ class OwnListNotifiee : public Zok::Entity::NotifieeConst {
 // framework attributes isNondestructing (6) and zeroReferences (5). Used in
 // the class body; the class holds `detail::NotifieeList<NotifieeConst>
 // notifiees_`.
-#define CORVANE_OWN_NOTIFIEE_LIST()                                                              \
- public:                                                                                         \
-  unsigned notifiees() const { return notifiees_.members(); }                                    \
+#define CORVANE_OWN_NOTIFIEE_LIST()                                                                     \
+ public:                                                                                                \
+  unsigned notifiees() const { return notifiees_.members(); }                                           \
   Zok::ListRaw<NotifieeConst>::IteratorConst notifieeIterator() const { return notifiees_.iterator(); } \
-  Zok::ListRaw<NotifieeConst> const& notifieeList() const { return notifiees_.list(); }          \
-  void newNotifiee(NotifieeConst* n) const { notifiees_.newNotifiee(n); }                        \
-  void deleteNotifiee(NotifieeConst* n) const { notifiees_.deleteNotifiee(n); }                  \
-  detail::NamingLink<NotifieeConst>& zokNamingHead() const { return notifiees_.namingHead(); }   \
-  void isNondestructingIs(bool v) override {                                                     \
-    bool const was = isNondestructing();                                                         \
-    /* A repeated set still reaches the framework, which keeps */                                \
-    /* who set the flag; the notifiees hear of a change only. */                                 \
-    Zok::PtrInterface::isNondestructingIs(v);                                                    \
-    if (was == v) return;                                                                        \
-    notify(6, [](auto& n) { n.onIsNondestructing(); });                                          \
-  }                                                                                              \
-  /* Tells the notifiees; nothing is stored. A reference taken and dropped */                    \
-  /* while they hear of it does not start the telling again. */                                  \
-  void zeroReferencesIs(bool) override {                                                         \
-    if (notifiees_.tellingZeroReferences()) return;                                              \
-    detail::FlagScope telling(notifiees_.tellingZeroReferences());                               \
-    notify(5, [](auto& n) { n.onZeroReferences(); });                                            \
-  }                                                                                              \
-                                                                                                 \
- private:                                                                                        \
-  template <class Call>                                                                          \
-  void notify(Zok::AttributeId id, Call const& call) {                                           \
-    detail::notify<NotifieeConst, NotifieeConst>(notifiees_.list(), id, call);                   \
-  }                                                                                              \
-                                                                                                 \
+  Zok::ListRaw<NotifieeConst> const& notifieeList() const { return notifiees_.list(); }                 \
+  void newNotifiee(NotifieeConst* n) const { notifiees_.newNotifiee(n); }                               \
+  void deleteNotifiee(NotifieeConst* n) const { notifiees_.deleteNotifiee(n); }                         \
+  detail::NamingLink<NotifieeConst>& zokNamingHead() const { return notifiees_.namingHead(); }          \
+  void isNondestructingIs(bool v) override {                                                            \
+    bool const was = isNondestructing();                                                                \
+    /* A repeated set still reaches the framework, which keeps */                                       \
+    /* who set the flag; the notifiees hear of a change only. */                                        \
+    Zok::PtrInterface::isNondestructingIs(v);                                                           \
+    if (was == v) return;                                                                               \
+    notify(6, [](auto& n) { n.onIsNondestructing(); });                                                 \
+  }                                                                                                     \
+  /* Tells the notifiees; nothing is stored. A reference taken and dropped */                           \
+  /* while they hear of it does not start the telling again. */                                         \
+  void zeroReferencesIs(bool) override {                                                                \
+    if (notifiees_.tellingZeroReferences()) return;                                                     \
+    detail::FlagScope telling(notifiees_.tellingZeroReferences());                                      \
+    notify(5, [](auto& n) { n.onZeroReferences(); });                                                   \
+  }                                                                                                     \
+                                                                                                        \
+ private:                                                                                               \
+  template <class Call>                                                                                 \
+  void notify(Zok::AttributeId id, Call const& call) {                                                  \
+    detail::notify<NotifieeConst, NotifieeConst>(notifiees_.list(), id, call);                          \
+  }                                                                                                     \
+                                                                                                        \
  public:
-

@@ -49,8 +49,8 @@ Flags flagsOf(Profile p) {
       return Flags::hasAccessorDef_() | Flags::hasPublicAccessor_() | Flags::isInputSpecified_() |
              Flags::mutatorVirtual_();
     case nondestructingFlag:
-      return Flags::hasPublicAccessor_() | Flags::hasPublicMutator_() | Flags::isLogging_() |
-             Flags::mutatorVirtual_() | Flags::notifyOnUpdate_();
+      return Flags::hasPublicAccessor_() | Flags::hasPublicMutator_() | Flags::isLogging_() | Flags::mutatorVirtual_() |
+             Flags::notifyOnUpdate_();
     case scalar:
       return Flags::hasAccessorDef_() | Flags::hasDataMember_() | Flags::hasInlinedAccessor_() |
              Flags::hasPublicAccessor_() | Flags::hasPublicMutator_() | Flags::isInputSpecified_() |
@@ -59,15 +59,13 @@ Flags flagsOf(Profile p) {
       return Flags::hasAccessorDef_() | Flags::hasDataMember_() | Flags::hasInlinedAccessor_() |
              Flags::hasPublicAccessor_() | Flags::isConstructorParam_() | Flags::isImmutableAttr_() |
              Flags::isInputSpecified_();
-    case hashKey:
-      return Flags::hasAccessorDef_() | Flags::hasInlinedAccessor_() | Flags::hasPublicAccessor_();
-    case owningCollection:
-      return flagsOf(referenceCollection) | Flags::isInstantiating_();
+    case hashKey: return Flags::hasAccessorDef_() | Flags::hasInlinedAccessor_() | Flags::hasPublicAccessor_();
+    case owningCollection: return flagsOf(referenceCollection) | Flags::isInstantiating_();
     case referenceCollection:
       return Flags::hasAccessorDef_() | Flags::hasDataMember_() | Flags::hasInlinedAccessor_() |
              Flags::hasPublicAccessor_() | Flags::hasPublicMutator_() | Flags::isCollection_() |
-             Flags::isIndexedCollection_() | Flags::isInputSpecified_() | Flags::isLogging_() |
-             Flags::isPtr_() | Flags::notifyOnUpdate_();
+             Flags::isIndexedCollection_() | Flags::isInputSpecified_() | Flags::isLogging_() | Flags::isPtr_() |
+             Flags::notifyOnUpdate_();
   }
   return Flags();
 }
@@ -98,11 +96,12 @@ struct Decl {
 
 enum Kind { enumKind, valueKind, entityKind };
 
-
 // Functions rather than globals: the registration runs from the module's
 // static initializer, possibly before this file's globals are constructed.
 Args configArgs() {
-  return {{"name", "Zok::Name"}, {"ubexDesc", "MdioUbex::UbexDesc"}, {"api", "Zok::String"},
+  return {{"name", "Zok::Name"},
+          {"ubexDesc", "MdioUbex::UbexDesc"},
+          {"api", "Zok::String"},
           {"minBlobVersion", "Zok::String"}};
 }
 Args statusArgs() {
@@ -118,8 +117,8 @@ void registerCollection(Zok::IntrospectionReactor& r, Zok::ZokType* type, Decl c
   Zok::ZokAttr* table = type->type_Attr();
   table->attrDel(Zok::Name(c.name));
   Zok::ZokAttr* keyAttr = table->attr(Zok::Name(c.keyName));
-  Zok::ValidPtr<Zok::ZokAttr> coll = table->attrIs(Zok::Name(c.name), Zok::Ptr<Zok::ZokType>(c.valueType()),
-                                                   keyAttr, nullptr, flagsOf(c.profile), c.id);
+  Zok::ValidPtr<Zok::ZokAttr> coll = table->attrIs(Zok::Name(c.name), Zok::Ptr<Zok::ZokType>(c.valueType()), keyAttr,
+                                                   nullptr, flagsOf(c.profile), c.id);
   coll->keyTypeIs(Zok::Ptr<Zok::ZokType>(c.keyType()));
   bool const owning = c.profile == owningCollection;
   if (owning) {
@@ -234,8 +233,8 @@ void fwkRegisterIntrospection() {
                 {"bcm84328", managedPhy, 3, enumConstant},
                 {"bcm84848", managedPhy, 4, enumConstant}});
 
-  registerType(r, AradPhyConfig::_fwkType(), Hardware::Phy::PhyConfig::_fwkType(), sizeof(AradPhyConfig),
-               entityKind, configArgs(),
+  registerType(r, AradPhyConfig::_fwkType(), Hardware::Phy::PhyConfig::_fwkType(), sizeof(AradPhyConfig), entityKind,
+               configArgs(),
                {{"zokHasAttrLogInterface", &Zok::Builtin<bool>::_fwkType, 154, functionAttribute},
                 {"managedPhy", managedPhy, 386, scalar},
                 {"txAlwaysEnabledAt10g", &Zok::Builtin<bool>::_fwkType, 387, scalar}});
@@ -251,16 +250,16 @@ void fwkRegisterIntrospection() {
                laneArgs(), lane);
 
   TypeFn const u8 = &Zok::Builtin<unsigned char>::_fwkType;
-  registerType(r, AradPhyConfigVersionConstants::_fwkType(), nullptr, sizeof(AradPhyConfigVersionConstants),
-               valueKind, Args(),
+  registerType(r, AradPhyConfigVersionConstants::_fwkType(), nullptr, sizeof(AradPhyConfigVersionConstants), valueKind,
+               Args(),
                {{"null", u8, 2, staticConstant}, {"min", u8, 3, staticConstant}, {"max", u8, 4, staticConstant}});
 
   Decl laneStatus{"laneStatus", &AradPhyLaneStatus::_fwkType, 387, owningCollection};
   laneStatus.keyName = "lane";
   laneStatus.keyType = u8;
   laneStatus.elementArgs = laneArgs();
-  registerType(r, AradPhyStatus::_fwkType(), Hardware::Phy::PhyStatus::_fwkType(), sizeof(AradPhyStatus),
-               entityKind, statusArgs(),
+  registerType(r, AradPhyStatus::_fwkType(), Hardware::Phy::PhyStatus::_fwkType(), sizeof(AradPhyStatus), entityKind,
+               statusArgs(),
                {{"zokHasAttrLogInterface", &Zok::Builtin<bool>::_fwkType, 154, functionAttribute},
                 {"pllRange", &Zok::Builtin<int>::_fwkType, 386, scalar},
                 laneStatus,
@@ -269,15 +268,15 @@ void fwkRegisterIntrospection() {
                 {"debugStateSnapshotTimestamp", &Zok::Builtin<double>::_fwkType, 390, scalar},
                 {"autonegEnabled", &Zok::Builtin<bool>::_fwkType, 391, scalar}});
 
-  registerType(r, AradPhyConfigDir::_fwkType(), Zok::Entity::_fwkType(), sizeof(AradPhyConfigDir), entityKind,
-               dirArgs(),
-               directoryDecls(directoryCollection("phyConfig", &AradPhyConfig::_fwkType, owningCollection, configArgs())));
+  registerType(
+      r, AradPhyConfigDir::_fwkType(), Zok::Entity::_fwkType(), sizeof(AradPhyConfigDir), entityKind, dirArgs(),
+      directoryDecls(directoryCollection("phyConfig", &AradPhyConfig::_fwkType, owningCollection, configArgs())));
   registerType(r, AradPhyConfigPtrDir::_fwkType(), Zok::Entity::_fwkType(), sizeof(AradPhyConfigPtrDir), entityKind,
                dirArgs(),
                directoryDecls(directoryCollection("phyConfig", &AradPhyConfig::_fwkType, referenceCollection, Args())));
-  registerType(r, AradPhyStatusDir::_fwkType(), Zok::Entity::_fwkType(), sizeof(AradPhyStatusDir), entityKind,
-               dirArgs(),
-               directoryDecls(directoryCollection("phyStatus", &AradPhyStatus::_fwkType, owningCollection, statusArgs())));
+  registerType(
+      r, AradPhyStatusDir::_fwkType(), Zok::Entity::_fwkType(), sizeof(AradPhyStatusDir), entityKind, dirArgs(),
+      directoryDecls(directoryCollection("phyStatus", &AradPhyStatus::_fwkType, owningCollection, statusArgs())));
   registerType(r, AradPhyStatusPtrDir::_fwkType(), Zok::Entity::_fwkType(), sizeof(AradPhyStatusPtrDir), entityKind,
                dirArgs(),
                directoryDecls(directoryCollection("phyStatus", &AradPhyStatus::_fwkType, referenceCollection, Args())));

@@ -249,183 +249,183 @@ Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> adapterDel(P& entity, Zok::Ptr<Zok::NboAt
 // The declarations every adapter P::ZokNboAttrLogSa shares: its creation,
 // its link to the entity and the framework operations it overrides. Used in
 // the class body, in its public section.
-#define SIBLINGS_ATTR_LOG_SA_MEMBERS(P)                                                                              \
-  ZokNboAttrLogSa(BitSet flags, Zok::Ptr<P> const& entity, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out,    \
-                  Zok::PtrInterface* context);                                                                      \
-  static Zok::ValidPtr<ZokNboAttrLogSa> ZokNboAttrLogSaIs(BitSet flags, Zok::Ptr<P> const& entity, unsigned n,       \
-                                                          Zok::Ptr<Zok::NboAttrLog::Out> const& out,                \
-                                                          Zok::PtrInterface* context);                              \
-  ~ZokNboAttrLogSa() override;                                                                                      \
-                                                                                                                    \
-  Zok::Ptr<P> notifier() const;                                                                                     \
-  ZokNboAttrLogSaAdapter_* zokNotifieeForReactor() const;                                                           \
-  void zokNotifieeForReactorIs(Zok::Ptr<ZokNboAttrLogSaAdapter_> const& n);                                         \
-  /* The framework's flow-out as this type's; null when none or another class. */                                   \
-  Zok::Ptr<FlowOut> flowOut() const;                                                                                \
-                                                                                                                    \
-  void hasNotificationActiveIs(bool v) const override;                                                              \
-  void notifierIs(Zok::Ptr<Zok::PtrInterface const> const& p) override;                                             \
-  Zok::AttributeId handleAttrFlowOut(Zok::AttributeId resume) override;                                             \
-  void freeResyncState(Zok::Ptr<Zok::NboAttrLog::FlowOut> const& flowOut) override;                                 \
-  Zok::Entity const* zokNotifierEntity() const override;                                                            \
-  Zok::Entity* zokNotifierEntity() override;                                                                        \
-  Zok::Ptr<Zok::NboAttrLog::FlowOut> flowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,                          \
-                                               Zok::ConnectDesc const& connectDesc, bool flag,                      \
-                                               Zok::AttributeId start) override;                                    \
-  void doNotification(Zok::AttributeId id, void* key) override;                                                     \
-  void syncModeIs(SyncMode mode) override;                                                                          \
-  void zokDoZombieReactors(bool marked) override;                                                                   \
+#define SIBLINGS_ATTR_LOG_SA_MEMBERS(P)                                                                                \
+  ZokNboAttrLogSa(BitSet flags, Zok::Ptr<P> const& entity, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out,      \
+                  Zok::PtrInterface* context);                                                                         \
+  static Zok::ValidPtr<ZokNboAttrLogSa> ZokNboAttrLogSaIs(BitSet flags, Zok::Ptr<P> const& entity, unsigned n,         \
+                                                          Zok::Ptr<Zok::NboAttrLog::Out> const& out,                   \
+                                                          Zok::PtrInterface* context);                                 \
+  ~ZokNboAttrLogSa() override;                                                                                         \
+                                                                                                                       \
+  Zok::Ptr<P> notifier() const;                                                                                        \
+  ZokNboAttrLogSaAdapter_* zokNotifieeForReactor() const;                                                              \
+  void zokNotifieeForReactorIs(Zok::Ptr<ZokNboAttrLogSaAdapter_> const& n);                                            \
+  /* The framework's flow-out as this type's; null when none or another class. */                                      \
+  Zok::Ptr<FlowOut> flowOut() const;                                                                                   \
+                                                                                                                       \
+  void hasNotificationActiveIs(bool v) const override;                                                                 \
+  void notifierIs(Zok::Ptr<Zok::PtrInterface const> const& p) override;                                                \
+  Zok::AttributeId handleAttrFlowOut(Zok::AttributeId resume) override;                                                \
+  void freeResyncState(Zok::Ptr<Zok::NboAttrLog::FlowOut> const& flowOut) override;                                    \
+  Zok::Entity const* zokNotifierEntity() const override;                                                               \
+  Zok::Entity* zokNotifierEntity() override;                                                                           \
+  Zok::Ptr<Zok::NboAttrLog::FlowOut> flowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,                              \
+                                               Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start) \
+      override;                                                                                                        \
+  void doNotification(Zok::AttributeId id, void* key) override;                                                        \
+  void syncModeIs(SyncMode mode) override;                                                                             \
+  void zokDoZombieReactors(bool marked) override;                                                                      \
   void doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) override;
 
 // The definitions every adapter P::ZokNboAttrLogSa, its flow-out and its
 // forwarding notifiee share, and P's entity hooks; the type's source file
 // adds its table of attributes (zokSlots), its writers and their handlers.
-#define SIBLINGS_ATTR_LOG_SA_FRAME(P)                                                                               \
-  P::ZokNboAttrLogSa::ZokNboAttrLogSa(BitSet flags, Zok::Ptr<P> const& entity, unsigned n,                          \
-                                      Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context)        \
-      : Zok::Entity::ZokNboAttrLogSa(flags, n, out, context) {                                                      \
-    link_.attach(*this, entity);                                                                                    \
-  }                                                                                                                 \
-  Zok::ValidPtr<P::ZokNboAttrLogSa> P::ZokNboAttrLogSa::ZokNboAttrLogSaIs(                                          \
-      BitSet flags, Zok::Ptr<P> const& entity, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out,               \
-      Zok::PtrInterface* context) {                                                                                 \
-    Zok::ValidPtr<ZokNboAttrLogSa> sa(new ZokNboAttrLogSa(flags, entity, n, out, context));                         \
-    sa->referencesDec(1);                                                                                           \
-    sa->hasNotificationActiveIs(true);                                                                              \
-    return sa;                                                                                                      \
-  }                                                                                                                 \
-  P::ZokNboAttrLogSa::~ZokNboAttrLogSa() { link_.detach(*this); }                                                   \
-  Zok::Ptr<P> P::ZokNboAttrLogSa::notifier() const {                                                                \
-    return Zok::Ptr<P>(const_cast<P*>(static_cast<P const*>(zokRawNotifier())));                                    \
-  }                                                                                                                 \
-  P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_* P::ZokNboAttrLogSa::zokNotifieeForReactor() const {                  \
-    return link_.notifiee();                                                                                        \
-  }                                                                                                                 \
-  void P::ZokNboAttrLogSa::zokNotifieeForReactorIs(Zok::Ptr<ZokNboAttrLogSaAdapter_> const& n) {                    \
-    link_.notifieeIs(n);                                                                                            \
-  }                                                                                                                 \
-  Zok::Ptr<P::ZokNboAttrLogSa::FlowOut> P::ZokNboAttrLogSa::flowOut() const {                                       \
-    return Zok::Ptr<FlowOut>(dynamic_cast<FlowOut*>(Zok::StreamAdapter::flowOut().ptr()));                          \
-  }                                                                                                                 \
-  void P::ZokNboAttrLogSa::hasNotificationActiveIs(bool v) const { link_.hasNotificationActiveIs(*this, v); }       \
-  void P::ZokNboAttrLogSa::notifierIs(Zok::Ptr<Zok::PtrInterface const> const& p) { link_.notifierIs(*this, p); }   \
-  Zok::AttributeId P::ZokNboAttrLogSa::handleAttrFlowOut(Zok::AttributeId resume) {                                 \
-    return Siblings::flowOutWalk(*this, zokSlots(), resume);                                                        \
-  }                                                                                                                 \
-  void P::ZokNboAttrLogSa::freeResyncState(Zok::Ptr<Zok::NboAttrLog::FlowOut> const& fo) {                          \
-    Zok::Entity::ZokNboAttrLogSa::freeResyncState(fo);                                                              \
-    if (FlowOut* own = dynamic_cast<FlowOut*>(fo.ptr())) own->zokDirtyBitsDel();                                    \
-  }                                                                                                                 \
-  Zok::Entity const* P::ZokNboAttrLogSa::zokNotifierEntity() const { return notifier().ptr(); }                     \
-  Zok::Entity* P::ZokNboAttrLogSa::zokNotifierEntity() { return notifier().ptr(); }                                 \
-  Zok::Ptr<Zok::NboAttrLog::FlowOut> P::ZokNboAttrLogSa::flowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,       \
-                                                                   Zok::ConnectDesc const& connectDesc, bool flag,  \
-                                                                   Zok::AttributeId start) {                        \
-    return FlowOut::FlowOutIs(out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(this), connectDesc, flag, start);         \
-  }                                                                                                                 \
-  void P::ZokNboAttrLogSa::doNotification(Zok::AttributeId id, void*) {                                             \
-    std::size_t i = zokSlots().position(id);                                                                        \
-    if (i < zokSlots().size()) (this->*zokSlots()[i].writer)();                                                     \
-  }                                                                                                                 \
-  void P::ZokNboAttrLogSa::syncModeIs(SyncMode mode) { Zok::Entity::ZokNboAttrLogSa::syncModeIs(mode); }            \
-  void P::ZokNboAttrLogSa::zokDoZombieReactors(bool marked) { link_.zokDoZombieReactors(*this, marked); }           \
-  void P::ZokNboAttrLogSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {                               \
-    Zok::Entity::ZokNboAttrLogSa::doRemountSelf(out);                                                               \
-  }                                                                                                                 \
-                                                                                                                    \
-  P::ZokNboAttrLogSa::FlowOut::FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out,                                   \
-                                       Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,                       \
-                                       Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start)      \
-      : Zok::NboAttrLog::FlowOut(out, adapter, connectDesc, flag, start) {                                          \
-    Siblings::markFrom(dirty_, ZokNboAttrLogSa::zokSlots(), start);                                                 \
-  }                                                                                                                 \
-  Zok::Ptr<P::ZokNboAttrLogSa::FlowOut> P::ZokNboAttrLogSa::FlowOut::FlowOutIs(                                     \
-      Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,             \
-      Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start) {                                     \
-    Zok::Ptr<FlowOut> fo(new FlowOut(out, adapter, connectDesc, flag, start));                                      \
-    fo->referencesDec(1);                                                                                           \
-    return fo;                                                                                                      \
-  }                                                                                                                 \
-  bool P::ZokNboAttrLogSa::FlowOut::hasDirtyAttributes() const {                                                    \
-    return Zok::NboAttrLog::FlowOut::hasDirtyAttributes() || dirty_.any();                                          \
-  }                                                                                                                 \
-  bool P::ZokNboAttrLogSa::FlowOut::dirty(Zok::AttributeId id) const {                                              \
-    std::size_t i = ZokNboAttrLogSa::zokSlots().position(id);                                                       \
-    return i < dirty_.size() && dirty_[i];                                                                          \
-  }                                                                                                                 \
-  void P::ZokNboAttrLogSa::FlowOut::dirtyIs(Zok::AttributeId id, bool v) {                                          \
-    std::size_t i = ZokNboAttrLogSa::zokSlots().position(id);                                                       \
-    if (i < dirty_.size()) dirty_[i] = v;                                                                           \
-  }                                                                                                                 \
-                                                                                                                    \
-  P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::ZokNboAttrLogSaAdapter_(Zok::Ptr<P> const& entity,                   \
-                                                                       P::ZokNboAttrLogSa* sa)                      \
-      : sa_(sa) {                                                                                                   \
-    /* Weak before it has a notifier, so that the list's counting holds none. */                                    \
-    isWeakReferenceIs(true);                                                                                        \
-    isRegisteredNotifieeIs(true);                                                                                   \
-    notifierIs(entity);                                                                                             \
-  }                                                                                                                 \
-  Zok::ValidPtr<P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_>                                                        \
-  P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::ZokNboAttrLogSaAdapter_Is(Zok::Ptr<P> const& entity,                 \
-                                                                         Zok::Ptr<P::ZokNboAttrLogSa> const& sa) {  \
-    Zok::ValidPtr<ZokNboAttrLogSaAdapter_> n(new ZokNboAttrLogSaAdapter_(entity, sa.ptr()));                        \
-    n->referencesDec(1);                                                                                            \
-    n->hasNotificationActiveIs(true);                                                                               \
-    return n;                                                                                                       \
-  }                                                                                                                 \
-  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::hasNotificationActiveIs(bool v) const {                         \
-    Siblings::forwardingActiveIs(*this, sa_, v);                                                                    \
-  }                                                                                                                 \
-  Zok::Ptr<Zok::PtrInterface::NotifieeConst> P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::zokReactor() const {      \
-    return Zok::Ptr<Zok::PtrInterface::NotifieeConst>(sa_);                                                         \
-  }                                                                                                                 \
-  Zok::Ptr<P::ZokNboAttrLogSa> P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::zokReactorAdapter() const {             \
-    return Zok::Ptr<P::ZokNboAttrLogSa>(sa_);                                                                       \
-  }                                                                                                                 \
-  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::onNotificationException(Zok::AttributeId id) {                  \
-    if (sa_) sa_->Zok::Entity::ZokNboAttrLogSa::onNotificationException(id);                                        \
-  }                                                                                                                 \
-  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::onZeroReferences() {                                            \
-    if (sa_) sa_->Zok::Entity::ZokNboAttrLogSa::onZeroReferences();                                                 \
-    hasNotificationActiveIs(false);                                                                                 \
-  }                                                                                                                 \
-  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::zokDoZombieReactors(bool marked) {                              \
-    Siblings::forwardingZombieIs(*this, marked);                                                                    \
-  }                                                                                                                 \
-  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::zokNotifierGone() {                                             \
-    P::Notifiee::zokNotifierGone();                                                                                 \
-    if (sa_) sa_->zokNotifierClear();                                                                               \
-  }                                                                                                                 \
-                                                                                                                    \
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> P::zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out)  \
-      const {                                                                                                       \
-    return Siblings::adapterFor(*this, out);                                                                        \
-  }                                                                                                                 \
-  bool P::zokHasAttrLogInterface() const { return true; }                                                           \
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> P::zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) {      \
-    return Siblings::adapterFor(*this, out);                                                                        \
-  }                                                                                                                 \
-  Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> P::zokNboAttrLogSaIs(                                                 \
-      BitSet flags, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context) {            \
-    return Siblings::adapterIs(*this, flags, n, out, context);                                                      \
-  }                                                                                                                 \
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> P::zokNboAttrLogSaDel(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) {   \
-    return Siblings::adapterDel(*this, out);                                                                        \
+#define SIBLINGS_ATTR_LOG_SA_FRAME(P)                                                                              \
+  P::ZokNboAttrLogSa::ZokNboAttrLogSa(BitSet flags, Zok::Ptr<P> const& entity, unsigned n,                         \
+                                      Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context)       \
+      : Zok::Entity::ZokNboAttrLogSa(flags, n, out, context) {                                                     \
+    link_.attach(*this, entity);                                                                                   \
+  }                                                                                                                \
+  Zok::ValidPtr<P::ZokNboAttrLogSa> P::ZokNboAttrLogSa::ZokNboAttrLogSaIs(                                         \
+      BitSet flags, Zok::Ptr<P> const& entity, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out,              \
+      Zok::PtrInterface* context) {                                                                                \
+    Zok::ValidPtr<ZokNboAttrLogSa> sa(new ZokNboAttrLogSa(flags, entity, n, out, context));                        \
+    sa->referencesDec(1);                                                                                          \
+    sa->hasNotificationActiveIs(true);                                                                             \
+    return sa;                                                                                                     \
+  }                                                                                                                \
+  P::ZokNboAttrLogSa::~ZokNboAttrLogSa() { link_.detach(*this); }                                                  \
+  Zok::Ptr<P> P::ZokNboAttrLogSa::notifier() const {                                                               \
+    return Zok::Ptr<P>(const_cast<P*>(static_cast<P const*>(zokRawNotifier())));                                   \
+  }                                                                                                                \
+  P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_* P::ZokNboAttrLogSa::zokNotifieeForReactor() const {                 \
+    return link_.notifiee();                                                                                       \
+  }                                                                                                                \
+  void P::ZokNboAttrLogSa::zokNotifieeForReactorIs(Zok::Ptr<ZokNboAttrLogSaAdapter_> const& n) {                   \
+    link_.notifieeIs(n);                                                                                           \
+  }                                                                                                                \
+  Zok::Ptr<P::ZokNboAttrLogSa::FlowOut> P::ZokNboAttrLogSa::flowOut() const {                                      \
+    return Zok::Ptr<FlowOut>(dynamic_cast<FlowOut*>(Zok::StreamAdapter::flowOut().ptr()));                         \
+  }                                                                                                                \
+  void P::ZokNboAttrLogSa::hasNotificationActiveIs(bool v) const { link_.hasNotificationActiveIs(*this, v); }      \
+  void P::ZokNboAttrLogSa::notifierIs(Zok::Ptr<Zok::PtrInterface const> const& p) { link_.notifierIs(*this, p); }  \
+  Zok::AttributeId P::ZokNboAttrLogSa::handleAttrFlowOut(Zok::AttributeId resume) {                                \
+    return Siblings::flowOutWalk(*this, zokSlots(), resume);                                                       \
+  }                                                                                                                \
+  void P::ZokNboAttrLogSa::freeResyncState(Zok::Ptr<Zok::NboAttrLog::FlowOut> const& fo) {                         \
+    Zok::Entity::ZokNboAttrLogSa::freeResyncState(fo);                                                             \
+    if (FlowOut* own = dynamic_cast<FlowOut*>(fo.ptr())) own->zokDirtyBitsDel();                                   \
+  }                                                                                                                \
+  Zok::Entity const* P::ZokNboAttrLogSa::zokNotifierEntity() const { return notifier().ptr(); }                    \
+  Zok::Entity* P::ZokNboAttrLogSa::zokNotifierEntity() { return notifier().ptr(); }                                \
+  Zok::Ptr<Zok::NboAttrLog::FlowOut> P::ZokNboAttrLogSa::flowOutIs(Zok::Ptr<Zok::NboAttrLog::Out> const& out,      \
+                                                                   Zok::ConnectDesc const& connectDesc, bool flag, \
+                                                                   Zok::AttributeId start) {                       \
+    return FlowOut::FlowOutIs(out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(this), connectDesc, flag, start);        \
+  }                                                                                                                \
+  void P::ZokNboAttrLogSa::doNotification(Zok::AttributeId id, void*) {                                            \
+    std::size_t i = zokSlots().position(id);                                                                       \
+    if (i < zokSlots().size()) (this->*zokSlots()[i].writer)();                                                    \
+  }                                                                                                                \
+  void P::ZokNboAttrLogSa::syncModeIs(SyncMode mode) { Zok::Entity::ZokNboAttrLogSa::syncModeIs(mode); }           \
+  void P::ZokNboAttrLogSa::zokDoZombieReactors(bool marked) { link_.zokDoZombieReactors(*this, marked); }          \
+  void P::ZokNboAttrLogSa::doRemountSelf(Zok::Ptr<Zok::NboAttrLog::Out> const& out) {                              \
+    Zok::Entity::ZokNboAttrLogSa::doRemountSelf(out);                                                              \
+  }                                                                                                                \
+                                                                                                                   \
+  P::ZokNboAttrLogSa::FlowOut::FlowOut(Zok::Ptr<Zok::NboAttrLog::Out> const& out,                                  \
+                                       Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,                      \
+                                       Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start)     \
+      : Zok::NboAttrLog::FlowOut(out, adapter, connectDesc, flag, start) {                                         \
+    Siblings::markFrom(dirty_, ZokNboAttrLogSa::zokSlots(), start);                                                \
+  }                                                                                                                \
+  Zok::Ptr<P::ZokNboAttrLogSa::FlowOut> P::ZokNboAttrLogSa::FlowOut::FlowOutIs(                                    \
+      Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> const& adapter,            \
+      Zok::ConnectDesc const& connectDesc, bool flag, Zok::AttributeId start) {                                    \
+    Zok::Ptr<FlowOut> fo(new FlowOut(out, adapter, connectDesc, flag, start));                                     \
+    fo->referencesDec(1);                                                                                          \
+    return fo;                                                                                                     \
+  }                                                                                                                \
+  bool P::ZokNboAttrLogSa::FlowOut::hasDirtyAttributes() const {                                                   \
+    return Zok::NboAttrLog::FlowOut::hasDirtyAttributes() || dirty_.any();                                         \
+  }                                                                                                                \
+  bool P::ZokNboAttrLogSa::FlowOut::dirty(Zok::AttributeId id) const {                                             \
+    std::size_t i = ZokNboAttrLogSa::zokSlots().position(id);                                                      \
+    return i < dirty_.size() && dirty_[i];                                                                         \
+  }                                                                                                                \
+  void P::ZokNboAttrLogSa::FlowOut::dirtyIs(Zok::AttributeId id, bool v) {                                         \
+    std::size_t i = ZokNboAttrLogSa::zokSlots().position(id);                                                      \
+    if (i < dirty_.size()) dirty_[i] = v;                                                                          \
+  }                                                                                                                \
+                                                                                                                   \
+  P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::ZokNboAttrLogSaAdapter_(Zok::Ptr<P> const& entity,                  \
+                                                                       P::ZokNboAttrLogSa* sa)                     \
+      : sa_(sa) {                                                                                                  \
+    /* Weak before it has a notifier, so that the list's counting holds none. */                                   \
+    isWeakReferenceIs(true);                                                                                       \
+    isRegisteredNotifieeIs(true);                                                                                  \
+    notifierIs(entity);                                                                                            \
+  }                                                                                                                \
+  Zok::ValidPtr<P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_>                                                       \
+  P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::ZokNboAttrLogSaAdapter_Is(Zok::Ptr<P> const& entity,                \
+                                                                         Zok::Ptr<P::ZokNboAttrLogSa> const& sa) { \
+    Zok::ValidPtr<ZokNboAttrLogSaAdapter_> n(new ZokNboAttrLogSaAdapter_(entity, sa.ptr()));                       \
+    n->referencesDec(1);                                                                                           \
+    n->hasNotificationActiveIs(true);                                                                              \
+    return n;                                                                                                      \
+  }                                                                                                                \
+  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::hasNotificationActiveIs(bool v) const {                        \
+    Siblings::forwardingActiveIs(*this, sa_, v);                                                                   \
+  }                                                                                                                \
+  Zok::Ptr<Zok::PtrInterface::NotifieeConst> P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::zokReactor() const {     \
+    return Zok::Ptr<Zok::PtrInterface::NotifieeConst>(sa_);                                                        \
+  }                                                                                                                \
+  Zok::Ptr<P::ZokNboAttrLogSa> P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::zokReactorAdapter() const {            \
+    return Zok::Ptr<P::ZokNboAttrLogSa>(sa_);                                                                      \
+  }                                                                                                                \
+  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::onNotificationException(Zok::AttributeId id) {                 \
+    if (sa_) sa_->Zok::Entity::ZokNboAttrLogSa::onNotificationException(id);                                       \
+  }                                                                                                                \
+  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::onZeroReferences() {                                           \
+    if (sa_) sa_->Zok::Entity::ZokNboAttrLogSa::onZeroReferences();                                                \
+    hasNotificationActiveIs(false);                                                                                \
+  }                                                                                                                \
+  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::zokDoZombieReactors(bool marked) {                             \
+    Siblings::forwardingZombieIs(*this, marked);                                                                   \
+  }                                                                                                                \
+  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::zokNotifierGone() {                                            \
+    P::Notifiee::zokNotifierGone();                                                                                \
+    if (sa_) sa_->zokNotifierClear();                                                                              \
+  }                                                                                                                \
+                                                                                                                   \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> P::zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) \
+      const {                                                                                                      \
+    return Siblings::adapterFor(*this, out);                                                                       \
+  }                                                                                                                \
+  bool P::zokHasAttrLogInterface() const { return true; }                                                          \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> P::zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) {     \
+    return Siblings::adapterFor(*this, out);                                                                       \
+  }                                                                                                                \
+  Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> P::zokNboAttrLogSaIs(                                                \
+      BitSet flags, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context) {           \
+    return Siblings::adapterIs(*this, flags, n, out, context);                                                     \
+  }                                                                                                                \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> P::zokNboAttrLogSaDel(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) {  \
+    return Siblings::adapterDel(*this, out);                                                                       \
   }
 
 // One writer of P's adapter and the handler that forwards to it; `value`
 // reads the attribute from the entity `e`. An adapter without an entity has
 // nothing to write.
-#define SIBLINGS_ATTR_LOG_WRITER(P, id, name, Cap, value)                                              \
-  void P::ZokNboAttrLogSa::on##Cap() {                                                                 \
-    static Zok::Ptr<Zok::ZokAttr const> const handle = Siblings::attrHandle(P::_fwkType(), #name);     \
-    if (!zokRawNotifier()) return;                                                                     \
-    Siblings::attrWrite<FlowOut>(*this, id, handle, [this] {                                           \
-      P const& e = *notifier();                                                                        \
-      return value;                                                                                    \
-    });                                                                                                \
-  }                                                                                                    \
-  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::on##Cap() {                           \
-    if (sa_) sa_->on##Cap();                                                              \
+#define SIBLINGS_ATTR_LOG_WRITER(P, id, name, Cap, value)                                          \
+  void P::ZokNboAttrLogSa::on##Cap() {                                                             \
+    static Zok::Ptr<Zok::ZokAttr const> const handle = Siblings::attrHandle(P::_fwkType(), #name); \
+    if (!zokRawNotifier()) return;                                                                 \
+    Siblings::attrWrite<FlowOut>(*this, id, handle, [this] {                                       \
+      P const& e = *notifier();                                                                    \
+      return value;                                                                                \
+    });                                                                                            \
+  }                                                                                                \
+  void P::ZokNboAttrLogSa::ZokNboAttrLogSaAdapter_::on##Cap() {                                    \
+    if (sa_) sa_->on##Cap();                                                                       \
   }

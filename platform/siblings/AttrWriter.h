@@ -145,7 +145,7 @@ void stringBoundCheck(Zok::StreamAdapter& sa, Zok::Ptr<Zok::ZokAttr const> const
 // get() gives the value; dirty(flowOut, on) sets or clears id's bit.
 template <class Get, class Dirty>
 AttrWrite writeAttribute(Zok::StreamAdapter& sa, Zok::AttributeId id, Zok::Ptr<Zok::ZokAttr const> const& handle,
-                    Get const& get, Dirty const& dirty) {
+                         Get const& get, Dirty const& dirty) {
   if (detail::writerSkips(sa, id)) return AttrWrite::skipped;
   Zok::ClearIsActiveAnchor clear(&sa);
   AttrWrite how = AttrWrite::written;

@@ -1,8 +1,8 @@
 #include "siblings/Bounded.h"
 
 #include "zok/Exception.h"
-#include "zok/Text.h"
 #include "zok/GenericValue.h"
+#include "zok/Text.h"
 #include "zok/ZokType.h"
 
 namespace Siblings {

@@ -1,7 +1,7 @@
 #include "siblings/Dovex.h"
 
-#include "zok/NboAttrLog.h"
 #include "zok/Exception.h"
+#include "zok/NboAttrLog.h"
 
 namespace Dovex {
 

@@ -121,9 +121,7 @@ class ListNotifiee : public Zok::Entity::NotifieeConst {
  public:
   ListNotifiee() : lrNext_(nullptr) {}
 
-  X const* zokRawNotifier() const {
-    return static_cast<X const*>(Zok::PtrInterface::NotifieeConst::zokRawNotifier());
-  }
+  X const* zokRawNotifier() const { return static_cast<X const*>(Zok::PtrInterface::NotifieeConst::zokRawNotifier()); }
   N* lrNext() const { return lrNext_; }
   void lrNextIs(N* n) { lrNext_ = n; }
 
@@ -185,49 +183,48 @@ class ListNotifiee : public Zok::Entity::NotifieeConst {
 // its nested NotifieeConst, with the notification of the framework
 // attributes isNondestructing (6) and zeroReferences (5). Used in the class
 // body; ends in the private section.
-#define SIBLINGS_NOTIFIEE_LIST()                                                                  \
- public:                                                                                          \
-  unsigned notifiees() const { return notifiees_.list().members(); }                              \
+#define SIBLINGS_NOTIFIEE_LIST()                                                                               \
+ public:                                                                                                       \
+  unsigned notifiees() const { return notifiees_.list().members(); }                                           \
   Zok::ListRaw<NotifieeConst>::IteratorConst notifieeIterator() const { return notifiees_.list().iterator(); } \
-  Zok::ListRaw<NotifieeConst> const& notifieeList() const { return notifiees_.list(); }           \
-  void newNotifiee(NotifieeConst* n) const { notifiees_.newNotifiee(n); }                         \
-  void deleteNotifiee(NotifieeConst* n) const { notifiees_.deleteNotifiee(n); }                   \
-  Siblings::NamingLink<NotifieeConst>& zokNamingHead() const { return notifiees_.namingHead(); }  \
-  void isNondestructingIs(bool v) override {                                                      \
-    bool const was = isNondestructing();                                                          \
-    /* A repeated set still reaches the framework, which keeps */                                 \
-    /* who set the flag; the notifiees hear of a change only. */                                  \
-    Zok::PtrInterface::isNondestructingIs(v);                                                     \
-    if (was == v) return;                                                                         \
-    notify(6, [](auto& n) { n.onIsNondestructing(); });                                           \
-  }                                                                                               \
-  void zeroReferencesIs(bool) override {                                                          \
-    if (notifiees_.tellingZeroReferences()) return;                                               \
-    notifiees_.tellingZeroReferences() = true;                                                    \
-    try {                                                                                         \
-      notify(5, [](auto& n) { n.onZeroReferences(); });                                           \
-    } catch (...) {                                                                               \
-      notifiees_.tellingZeroReferences() = false;                                                 \
-      throw;                                                                                      \
-    }                                                                                             \
-    notifiees_.tellingZeroReferences() = false;                                                   \
-  }                                                                                               \
-                                                                                                  \
- private:                                                                                         \
-  template <class Call>                                                                           \
-  void notify(Zok::AttributeId id, Call const& call) {                                            \
-    Siblings::notify<NotifieeConst>(notifiees_.list(), id, call);                                 \
-  }                                                                                               \
+  Zok::ListRaw<NotifieeConst> const& notifieeList() const { return notifiees_.list(); }                        \
+  void newNotifiee(NotifieeConst* n) const { notifiees_.newNotifiee(n); }                                      \
+  void deleteNotifiee(NotifieeConst* n) const { notifiees_.deleteNotifiee(n); }                                \
+  Siblings::NamingLink<NotifieeConst>& zokNamingHead() const { return notifiees_.namingHead(); }               \
+  void isNondestructingIs(bool v) override {                                                                   \
+    bool const was = isNondestructing();                                                                       \
+    /* A repeated set still reaches the framework, which keeps */                                              \
+    /* who set the flag; the notifiees hear of a change only. */                                               \
+    Zok::PtrInterface::isNondestructingIs(v);                                                                  \
+    if (was == v) return;                                                                                      \
+    notify(6, [](auto& n) { n.onIsNondestructing(); });                                                        \
+  }                                                                                                            \
+  void zeroReferencesIs(bool) override {                                                                       \
+    if (notifiees_.tellingZeroReferences()) return;                                                            \
+    notifiees_.tellingZeroReferences() = true;                                                                 \
+    try {                                                                                                      \
+      notify(5, [](auto& n) { n.onZeroReferences(); });                                                        \
+    } catch (...) {                                                                                            \
+      notifiees_.tellingZeroReferences() = false;                                                              \
+      throw;                                                                                                   \
+    }                                                                                                          \
+    notifiees_.tellingZeroReferences() = false;                                                                \
+  }                                                                                                            \
+                                                                                                               \
+ private:                                                                                                      \
+  template <class Call>                                                                                        \
+  void notify(Zok::AttributeId id, Call const& call) {                                                         \
+    Siblings::notify<NotifieeConst>(notifiees_.list(), id, call);                                              \
+  }                                                                                                            \
   Siblings::NotifieeList<NotifieeConst> notifiees_;
 
 // The attribute-log hooks of a sibling entity type: its state adapter for an
 // output. Used in the class body, in its public section.
 #define SIBLINGS_ATTR_LOG_HOOKS()                                                                                   \
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> zokNboAttrLogSa(                                                    \
-      Zok::Ptr<Zok::NboAttrLog::Out const> const& out) const override;                                            \
-  bool zokHasAttrLogInterface() const override;                                                                    \
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa const> zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out)     \
+      const override;                                                                                               \
+  bool zokHasAttrLogInterface() const override;                                                                     \
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSa(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override; \
-  Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaIs(BitSet flags, unsigned n,                          \
-                                                                Zok::Ptr<Zok::NboAttrLog::Out> const& out,         \
-                                                                Zok::PtrInterface* context) override;              \
+  Zok::ValidPtr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaIs(                                                    \
+      BitSet flags, unsigned n, Zok::Ptr<Zok::NboAttrLog::Out> const& out, Zok::PtrInterface* context) override;    \
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> zokNboAttrLogSaDel(Zok::Ptr<Zok::NboAttrLog::Out const> const& out) override;

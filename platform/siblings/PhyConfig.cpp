@@ -43,11 +43,11 @@ PhyConfig::~PhyConfig() {
   if (overrideEthIntfConfig_) overrideEthIntfConfig_->parentIs(nullptr);
 }
 
-#define SIBLINGS_SETTER(id, name, Cap, kind, Type)                             \
-  void PhyConfig::name##Is(Type const& v) {                                     \
-    if (name##_ == v) return;                                                   \
-    name##_ = v;                                                                \
-    notify(id, [](NotifieeConst& n) { n.on##Cap(); });                         \
+#define SIBLINGS_SETTER(id, name, Cap, kind, Type)     \
+  void PhyConfig::name##Is(Type const& v) {            \
+    if (name##_ == v) return;                          \
+    name##_ = v;                                       \
+    notify(id, [](NotifieeConst& n) { n.on##Cap(); }); \
   }
 SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_SETTER)
 #undef SIBLINGS_SETTER
@@ -83,7 +83,8 @@ Zok::String8 PhyConfig::attributeString(Zok::AttributeId id) const {
 
 Zok::ZokType* PhyConfig::_fwkType() {
   static Zok::ZokType* const t = [] {
-    Zok::ZokType* type = Siblings::enterEntityType(new Siblings::GenericEntityType<PhyConfig>("PhyConfig"), "Hardware::Phy::PhyConfig");
+    Zok::ZokType* type =
+        Siblings::enterEntityType(new Siblings::GenericEntityType<PhyConfig>("PhyConfig"), "Hardware::Phy::PhyConfig");
     Siblings::attributeIs(type, "isNondestructing", Zok::Builtin<bool>::_fwkType(), 6);
 #define SIBLINGS_ATTR(id, name, Cap, kind, Type) \
   Siblings::attributeIs(type, #name, Siblings::ValueType<Type>::get(), id);

@@ -10,8 +10,8 @@ PhyConfig::ZokNboAttrLogSa::Slots const& PhyConfig::ZokNboAttrLogSa::zokSlots() 
 #define SIBLINGS_SLOT(id, name, Cap, kind, Type) {id, &Sa::on##Cap},
   static Slots const slots(std::array<Siblings::AttrLogSlot<Sa>, zokAttributes>{{
       {6, &Sa::onIsNondestructing},
-      SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_SLOT)
-      {SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID, &Sa::onOverrideEthIntfConfig},
+      SIBLINGS_PHY_CONFIG_ATTRIBUTES(SIBLINGS_SLOT){SIBLINGS_PHY_CONFIG_OVERRIDE_ETH_INTF_CONFIG_ID,
+                                                    &Sa::onOverrideEthIntfConfig},
   }});
 #undef SIBLINGS_SLOT
   return slots;

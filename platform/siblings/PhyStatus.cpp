@@ -27,7 +27,8 @@ std::vector<GenericAttr<Hardware::Phy::PhyStatus>> const& EntityGenericIf<Hardwa
   {id, #name, &readAttr<X, Type, &X::name>, &writeAttr<X, Type, &X::name##Is>},
   static std::vector<GenericAttr<X>> const table = [] {
     std::vector<GenericAttr<X>> t = {SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_GENERIC)};
-    t.push_back({291, "tenGBaseTDebugState", &readAttr<X, Zok::Ptr<Hardware::Phy::TenGBaseTDebugState>, &X::tenGBaseTDebugState>,
+    t.push_back({291, "tenGBaseTDebugState",
+                 &readAttr<X, Zok::Ptr<Hardware::Phy::TenGBaseTDebugState>, &X::tenGBaseTDebugState>,
                  &writeDebugState<&X::tenGBaseTDebugStateIs>});
     t.push_back({329, "anegDebugState", &readAttr<X, Zok::Ptr<Hardware::Phy::AutonegDebugState>, &X::anegDebugState>,
                  &writeAnegDebugState<&X::anegDebugStateIs>});
@@ -45,7 +46,9 @@ namespace Phy {
 
 SIBLINGS_ENUM_INFO(PhyState, "Hardware::Phy::PhyStatus::PhyState", SIBLINGS_PHY_STATE)
 
-PhyStatus::PhyState PhyStatus::PhyStateInstance(unsigned v) { return PhyState(Siblings::enumInstance(PhyStateInfo, v)); }
+PhyStatus::PhyState PhyStatus::PhyStateInstance(unsigned v) {
+  return PhyState(Siblings::enumInstance(PhyStateInfo, v));
+}
 Zok::String8 stringValue(PhyStatus::PhyState v) { return Siblings::enumString(PhyStateInfo, v); }
 Zok::ZokType* _fwkType_PhyState() {
   static Zok::ZokType* const t = Siblings::newEnumType(PhyStateInfo);
@@ -71,31 +74,31 @@ PhyStatus::~PhyStatus() {
 }
 
 #define SIBLINGS_SETTER(id, name, Cap, kind, Type)     \
-  void PhyStatus::name##Is(Type const& v) {             \
-    if (name##_ == v) return;                           \
-    name##_ = v;                                        \
+  void PhyStatus::name##Is(Type const& v) {            \
+    if (name##_ == v) return;                          \
+    name##_ = v;                                       \
     notify(id, [](NotifieeConst& n) { n.on##Cap(); }); \
   }
 SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_SETTER)
 #undef SIBLINGS_SETTER
 
-#define SIBLINGS_DEBUG_STATE(id, attr, Cap, Type)                  \
-  Zok::Ptr<Type> PhyStatus::attr##Is(Zok::Name const& key) {        \
-    if (attr##_ && attr##_->name() == key) return attr##_;          \
-    if (attr##_) attr##_->parentIs(nullptr);                        \
-    Zok::Ptr<Type> const made = Siblings::created(new Type(key));   \
-    attr##_ = made;                                                 \
-    made->parentIs(this);                                           \
-    made->parentAttrIdIs(id);                                       \
-    /* A reactor may drop the last pointer to this status. */       \
-    notify(id, [](NotifieeConst& n) { n.on##Cap(); });             \
-    return made;                                                    \
-  }                                                                 \
-  void PhyStatus::attr##Del() {                                     \
-    if (!attr##_) return;                                           \
-    attr##_->parentIs(nullptr);                                     \
-    attr##_ = nullptr;                                              \
-    notify(-(id), [](NotifieeConst& n) { n.on##Cap(); });          \
+#define SIBLINGS_DEBUG_STATE(id, attr, Cap, Type)                 \
+  Zok::Ptr<Type> PhyStatus::attr##Is(Zok::Name const& key) {      \
+    if (attr##_ && attr##_->name() == key) return attr##_;        \
+    if (attr##_) attr##_->parentIs(nullptr);                      \
+    Zok::Ptr<Type> const made = Siblings::created(new Type(key)); \
+    attr##_ = made;                                               \
+    made->parentIs(this);                                         \
+    made->parentAttrIdIs(id);                                     \
+    /* A reactor may drop the last pointer to this status. */     \
+    notify(id, [](NotifieeConst& n) { n.on##Cap(); });            \
+    return made;                                                  \
+  }                                                               \
+  void PhyStatus::attr##Del() {                                   \
+    if (!attr##_) return;                                         \
+    attr##_->parentIs(nullptr);                                   \
+    attr##_ = nullptr;                                            \
+    notify(-(id), [](NotifieeConst& n) { n.on##Cap(); });         \
   }
 SIBLINGS_PHY_STATUS_DEBUG_STATES(SIBLINGS_DEBUG_STATE)
 #undef SIBLINGS_DEBUG_STATE
@@ -116,7 +119,8 @@ Zok::String8 PhyStatus::attributeString(Zok::AttributeId id) const {
 
 Zok::ZokType* PhyStatus::_fwkType() {
   static Zok::ZokType* const t = [] {
-    Zok::ZokType* type = Siblings::enterEntityType(new Siblings::GenericEntityType<PhyStatus>("PhyStatus"), "Hardware::Phy::PhyStatus");
+    Zok::ZokType* type =
+        Siblings::enterEntityType(new Siblings::GenericEntityType<PhyStatus>("PhyStatus"), "Hardware::Phy::PhyStatus");
     Siblings::attributeIs(type, "isNondestructing", Zok::Builtin<bool>::_fwkType(), 6);
 #define SIBLINGS_ATTR(id, name, Cap, kind, Type) \
   Siblings::attributeIs(type, #name, Siblings::ValueType<Type>::get(), id);

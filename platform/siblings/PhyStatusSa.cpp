@@ -9,11 +9,9 @@ PhyStatus::ZokNboAttrLogSa::Slots const& PhyStatus::ZokNboAttrLogSa::zokSlots() 
   typedef ZokNboAttrLogSa Sa;
 #define SIBLINGS_SLOT(id, name, Cap, kind, Type) {id, &Sa::on##Cap},
 #define SIBLINGS_DEBUG_SLOT(id, name, Cap, Type) {id, &Sa::on##Cap},
-  static Slots const slots(std::array<Siblings::AttrLogSlot<Sa>, zokAttributes>{{
-      {6, &Sa::onIsNondestructing},
-      SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_SLOT)
-      SIBLINGS_PHY_STATUS_DEBUG_STATES(SIBLINGS_DEBUG_SLOT)
-  }});
+  static Slots const slots(std::array<Siblings::AttrLogSlot<Sa>, zokAttributes>{
+      {{6, &Sa::onIsNondestructing},
+       SIBLINGS_PHY_STATUS_ATTRIBUTES(SIBLINGS_SLOT) SIBLINGS_PHY_STATUS_DEBUG_STATES(SIBLINGS_DEBUG_SLOT)}});
 #undef SIBLINGS_DEBUG_SLOT
 #undef SIBLINGS_SLOT
   return slots;

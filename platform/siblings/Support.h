@@ -61,46 +61,45 @@ Zok::ZokType* newEnumType(EnumInfo const& info);
 // The free functions of a namespace-scope enum. fwkTypeOf and
 // zokEnumInstance let templates find an enum's type object and its
 // number-to-enum conversion by argument-dependent lookup.
-#define SIBLINGS_ENUM_FUNCTIONS(Enum)              \
-  Enum Enum##Instance(unsigned v);                 \
-  Zok::String8 stringValue(Enum v);                \
-  Zok::ZokType* _fwkType_##Enum();                 \
+#define SIBLINGS_ENUM_FUNCTIONS(Enum)                                \
+  Enum Enum##Instance(unsigned v);                                   \
+  Zok::String8 stringValue(Enum v);                                  \
+  Zok::ZokType* _fwkType_##Enum();                                   \
   inline Zok::ZokType* fwkTypeOf(Enum) { return _fwkType_##Enum(); } \
   inline Enum zokEnumInstance(Enum, unsigned v) { return Enum##Instance(v); }
 
 // The name table Enum##Info of an enum, for its source file.
-#define SIBLINGS_ENUM_INFO(Enum, qualifiedName, LIST)                                \
+#define SIBLINGS_ENUM_INFO(Enum, qualifiedName, LIST)                                        \
   static Siblings::Enumerator const Enum##Enumerators[] = {LIST(SIBLINGS_ENUMERATOR_ENTRY)}; \
-  static Siblings::EnumInfo const Enum##Info = {                                     \
-      #Enum, qualifiedName, Enum##Enumerators,                                       \
-      sizeof Enum##Enumerators / sizeof Enum##Enumerators[0]};
+  static Siblings::EnumInfo const Enum##Info = {#Enum, qualifiedName, Enum##Enumerators,     \
+                                                sizeof Enum##Enumerators / sizeof Enum##Enumerators[0]};
 
 // The definitions of SIBLINGS_ENUM_FUNCTIONS, in the enum's namespace.
-#define SIBLINGS_ENUM_DEFINE(Enum, qualifiedName, LIST)                                      \
-  SIBLINGS_ENUM_INFO(Enum, qualifiedName, LIST)                                              \
-  Enum Enum##Instance(unsigned v) { return Enum(Siblings::enumInstance(Enum##Info, v)); }     \
-  Zok::String8 stringValue(Enum v) { return Siblings::enumString(Enum##Info, v); }           \
-  Zok::ZokType* _fwkType_##Enum() {                                                          \
-    static Zok::ZokType* const t = Siblings::newEnumType(Enum##Info);                        \
-    return t;                                                                                \
+#define SIBLINGS_ENUM_DEFINE(Enum, qualifiedName, LIST)                                   \
+  SIBLINGS_ENUM_INFO(Enum, qualifiedName, LIST)                                           \
+  Enum Enum##Instance(unsigned v) { return Enum(Siblings::enumInstance(Enum##Info, v)); } \
+  Zok::String8 stringValue(Enum v) { return Siblings::enumString(Enum##Info, v); }        \
+  Zok::ZokType* _fwkType_##Enum() {                                                       \
+    static Zok::ZokType* const t = Siblings::newEnumType(Enum##Info);                     \
+    return t;                                                                             \
   }
 
 // A trivial entity type: named, no attributes of its own. Key and key() let
 // it be the element of an optional instantiating attribute keyed by name.
-#define SIBLINGS_SIMPLE_ENTITY(Cls)                                     \
-  class Cls : public Zok::Entity {                                      \
-   public:                                                              \
-    typedef Zok::Name Key;                                              \
-    explicit Cls(Zok::Name const& name) : Zok::Entity(name) {}          \
-    static Zok::ValidPtr<Cls> Cls##Is(Zok::Name const& name);           \
-    Key key() const { return name(); }                                  \
-    Zok::ZokType* fwkType() const override { return _fwkType(); }       \
-    static Zok::ZokType* _fwkType();                                    \
+#define SIBLINGS_SIMPLE_ENTITY(Cls)                               \
+  class Cls : public Zok::Entity {                                \
+   public:                                                        \
+    typedef Zok::Name Key;                                        \
+    explicit Cls(Zok::Name const& name) : Zok::Entity(name) {}    \
+    static Zok::ValidPtr<Cls> Cls##Is(Zok::Name const& name);     \
+    Key key() const { return name(); }                            \
+    Zok::ZokType* fwkType() const override { return _fwkType(); } \
+    static Zok::ZokType* _fwkType();                              \
   };
 
-#define SIBLINGS_SIMPLE_ENTITY_DEFINE(Cls, qualifiedName)                                         \
+#define SIBLINGS_SIMPLE_ENTITY_DEFINE(Cls, qualifiedName)                                             \
   Zok::ValidPtr<Cls> Cls::Cls##Is(Zok::Name const& name) { return Siblings::created(new Cls(name)); } \
-  Zok::ZokType* Cls::_fwkType() {                                                                 \
-    static Zok::ZokType* const t = Siblings::newEntityType(#Cls, qualifiedName);                  \
-    return t;                                                                                     \
+  Zok::ZokType* Cls::_fwkType() {                                                                     \
+    static Zok::ZokType* const t = Siblings::newEntityType(#Cls, qualifiedName);                      \
+    return t;                                                                                         \
   }

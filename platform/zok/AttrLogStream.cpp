@@ -9,15 +9,17 @@
 
 namespace Zok {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 namespace ByteConnection {
 
 In::In(unsigned capacity)
-    : ring_(capacity ? capacity : 1), read_(0), readAt_(0), write_(0), retain_(noRetain), limitEnd_(~std::uint64_t(0)) {}
+    : ring_(capacity ? capacity : 1),
+      read_(0),
+      readAt_(0),
+      write_(0),
+      retain_(noRetain),
+      limitEnd_(~std::uint64_t(0)) {}
 
 In::~In() {}
 
@@ -313,8 +315,7 @@ void Out::sectionEnd() {
 // The token paths transactTokenIs does not take inline; the step is taken.
 void Out::tokenSlow(TransactToken const& t) {
   switch (t.value()) {
-    case 1:
-      throwInternalException("transaction token 1 without a message header");
+    case 1: throwInternalException("transaction token 1 without a message header");
     case 3: {
       if (state_ != State::payload) throwInternalException("transaction token 3 without transaction token 1");
       sectionEnd();
@@ -328,8 +329,7 @@ void Out::tokenSlow(TransactToken const& t) {
       commit();
       return;
     }
-    default:
-      throwRangeException(format("unknown transaction token %u", t.value()));
+    default: throwRangeException(format("unknown transaction token %u", t.value()));
   }
 }
 
@@ -371,8 +371,8 @@ Ptr<Connection::In> const& operator>>(Ptr<Connection::In> const& in, String8Iter
   std::uint32_t offset = in->nextU32();
   std::uint32_t count = in->nextU32();
   if (offset != it.length()) {
-    throw RangeException(format("string piece at offset %u, %u bytes received so far", offset,
-                                static_cast<unsigned>(it.length())));
+    throw RangeException(
+        format("string piece at offset %u, %u bytes received so far", offset, static_cast<unsigned>(it.length())));
   }
   if (count > total || offset > total - count) {
     throw RangeException(format("string piece of %u bytes at %u overruns its string of %u", count, offset, total));

@@ -104,9 +104,7 @@ Name Entity::NotifieeConst::name() const {
   return e ? e->name() : Name();
 }
 
-void Entity::NotifieeConst::notifierIs(Ptr<PtrInterface const> const& n) {
-  PtrInterface::NotifieeConst::notifierIs(n);
-}
+void Entity::NotifieeConst::notifierIs(Ptr<PtrInterface const> const& n) { PtrInterface::NotifieeConst::notifierIs(n); }
 
 EntityId Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool create, bool, bool) const {
   if (!out) return EntityId();

@@ -36,8 +36,7 @@ class Entity : public PtrInterface {
   virtual bool zokHasAttrLogInterface() const;
   virtual Ptr<ZokNboAttrLogSa> zokNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out);
   virtual Ptr<ZokNboAttrLogSa> zokNboAttrLogSaForMsgChannel(Ptr<ZokNboAttrLogSa> const& sa) const;
-  virtual ValidPtr<ZokNboAttrLogSa> zokNboAttrLogSaIs(BitSet flags, unsigned n,
-                                                      Ptr<NboAttrLog::Out> const& out,
+  virtual ValidPtr<ZokNboAttrLogSa> zokNboAttrLogSaIs(BitSet flags, unsigned n, Ptr<NboAttrLog::Out> const& out,
                                                       PtrInterface* context);
   virtual Ptr<ZokNboAttrLogSa> zokNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out);
 

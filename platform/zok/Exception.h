@@ -22,8 +22,7 @@ class ExceptionIdSet {
 
 class Exception : public std::exception {
  public:
-  Exception(String8 const& message, ExceptionIdSet const& ids = ExceptionIdSet())
-      : message_(message), ids_(ids) {}
+  Exception(String8 const& message, ExceptionIdSet const& ids = ExceptionIdSet()) : message_(message), ids_(ids) {}
   char const* what() const noexcept override { return message_.cString(); }
   String8 const& message() const { return message_; }
   ExceptionIdSet const& exceptionIds() const { return ids_; }
@@ -33,11 +32,10 @@ class Exception : public std::exception {
   ExceptionIdSet ids_;
 };
 
-#define ZOK_EXCEPTION(Cls)                                                     \
-  class Cls : public Exception {                                               \
-   public:                                                                     \
-    Cls(String8 const& m, ExceptionIdSet const& ids = ExceptionIdSet())        \
-        : Exception(m, ids) {}                                                 \
+#define ZOK_EXCEPTION(Cls)                                                                     \
+  class Cls : public Exception {                                                               \
+   public:                                                                                     \
+    Cls(String8 const& m, ExceptionIdSet const& ids = ExceptionIdSet()) : Exception(m, ids) {} \
   }
 
 ZOK_EXCEPTION(RangeException);

@@ -11,8 +11,10 @@ typedef std::int32_t AttributeId;
 
 class VFPtrInterface;
 class PtrInterface;
-template <class T> class Ptr;
-template <class T> class ValidPtr;
+template <class T>
+class Ptr;
+template <class T>
+class ValidPtr;
 class String8;
 class Name;
 class Entity;

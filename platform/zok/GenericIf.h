@@ -24,9 +24,9 @@ class GenericIfException : public Exception {
   String8 text_;
 };
 
-#define ZOK_GENERIC_EXCEPTION(Cls)                                              \
-  class Cls : public GenericIfException {                                       \
-   public:                                                                      \
+#define ZOK_GENERIC_EXCEPTION(Cls)                                                          \
+  class Cls : public GenericIfException {                                                   \
+   public:                                                                                  \
     Cls(String8 const& message, String8 const& text) : GenericIfException(message, text) {} \
   }
 ZOK_GENERIC_EXCEPTION(TypeException);
@@ -89,7 +89,10 @@ class GenericIf : public PtrInterface::NotifieeConst {
       explicit operator bool() const { return i_ < v_->size(); }
       GenericIf* ptr() const { return (*v_)[i_].ptr(); }
       GenericIf* operator->() const { return ptr(); }
-      IteratorConst& operator++() { ++i_; return *this; }
+      IteratorConst& operator++() {
+        ++i_;
+        return *this;
+      }
 
      private:
       std::vector<Ptr<GenericIf>> const* v_;

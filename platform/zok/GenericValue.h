@@ -34,9 +34,13 @@ T genericValueFromText(String8 const& text) {
     char* end = nullptr;
     T v{};
     if constexpr (std::is_same<T, bool>::value) {
-      if (s.compare(0, 4, "true") == 0) { v = true; end = const_cast<char*>(begin) + 4; }
-      else if (s.compare(0, 5, "false") == 0) { v = false; end = const_cast<char*>(begin) + 5; }
-      else end = const_cast<char*>(begin);
+      if (s.compare(0, 4, "true") == 0) {
+        v = true;
+        end = const_cast<char*>(begin) + 4;
+      } else if (s.compare(0, 5, "false") == 0) {
+        v = false;
+        end = const_cast<char*>(begin) + 5;
+      } else end = const_cast<char*>(begin);
     } else if constexpr (std::is_floating_point<T>::value) {
       v = std::strtod(begin, &end);
     } else {
@@ -93,8 +97,7 @@ class GenericValue final : public GenericIf {
 template <class T>
 class GenericValueType : public ZokType {
  public:
-  explicit GenericValueType(Name const& shortName)
-      : ZokType(shortName, nullptr, nullptr, ZokTypeFlags::zokEmpty()) {}
+  explicit GenericValueType(Name const& shortName) : ZokType(shortName, nullptr, nullptr, ZokTypeFlags::zokEmpty()) {}
   using ZokType::genericIf;
   Ptr<GenericIf> genericIf(void const* value, bool isConst) const override {
     return GenericValue<T>::zokGenericValue(self(), value ? *static_cast<T const*>(value) : T(), isConst);

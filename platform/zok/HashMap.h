@@ -54,10 +54,7 @@ class HashMap {
       if (cur_) bucket_ = b;
       else cur_ = m.firstFrom(b, &bucket_);
     }
-    IteratorConst(IteratorConst const& o)
-        : map_(o.map_), bucket_(o.bucket_), cur_(o.cur_), kept_(o.kept_) {
-      attach();
-    }
+    IteratorConst(IteratorConst const& o) : map_(o.map_), bucket_(o.bucket_), cur_(o.cur_), kept_(o.kept_) { attach(); }
     IteratorConst& operator=(IteratorConst const& o) {
       if (this == &o) return *this;
       detach();
@@ -97,7 +94,8 @@ class HashMap {
     }
     void detach() {
       if (!map_) return;
-      if (prevIt_) prevIt_->nextIt_ = nextIt_; else map_->iterators_ = nextIt_;
+      if (prevIt_) prevIt_->nextIt_ = nextIt_;
+      else map_->iterators_ = nextIt_;
       if (nextIt_) nextIt_->prevIt_ = prevIt_;
       prevIt_ = nextIt_ = nullptr;
     }

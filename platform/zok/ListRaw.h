@@ -13,7 +13,10 @@ class ListRaw {
     T* ptr() const { return p_; }
     T* operator->() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
-    IteratorConst& operator++() { p_ = p_->lrNext(); return *this; }
+    IteratorConst& operator++() {
+      p_ = p_->lrNext();
+      return *this;
+    }
 
    private:
     T* p_;
@@ -33,7 +36,8 @@ class ListRaw {
   }
   void newTail(T* n) {
     n->lrNextIs(nullptr);
-    if (tail_) tail_->lrNextIs(n); else head_ = n;
+    if (tail_) tail_->lrNextIs(n);
+    else head_ = n;
     tail_ = n;
     ++members_;
   }
@@ -42,7 +46,8 @@ class ListRaw {
     T* prev = nullptr;
     for (T* p = head_; p; prev = p, p = p->lrNext()) {
       if (p != n) continue;
-      if (prev) prev->lrNextIs(p->lrNext()); else head_ = p->lrNext();
+      if (prev) prev->lrNextIs(p->lrNext());
+      else head_ = p->lrNext();
       if (tail_ == p) tail_ = prev;
       p->lrNextIs(nullptr);
       --members_;
@@ -50,7 +55,8 @@ class ListRaw {
     }
   }
   bool isMember(T const* n) const {
-    for (T* p = head_; p; p = p->lrNext()) if (p == n) return true;
+    for (T* p = head_; p; p = p->lrNext())
+      if (p == n) return true;
     return false;
   }
   void clear() {

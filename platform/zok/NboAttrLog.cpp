@@ -145,7 +145,8 @@ String8 unknownKind(std::uint8_t lead) { return format("attribute-log message of
 enum class Scan { cut, whole, malformed };
 
 // The most bytes a header of either kind takes.
-constexpr unsigned maxHeaderBytes = maxAttrHeaderBytes > maxMarkerHeaderBytes ? maxAttrHeaderBytes : maxMarkerHeaderBytes;
+constexpr unsigned maxHeaderBytes =
+    maxAttrHeaderBytes > maxMarkerHeaderBytes ? maxAttrHeaderBytes : maxMarkerHeaderBytes;
 
 // The first four bytes of a number, unrolled, into *v: false when it is
 // longer.

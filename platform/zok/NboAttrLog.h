@@ -253,7 +253,7 @@ class In : public Connection::In {
 // the unsigned 64-bit Out::entityRef().
 // The tokens always in line: every message takes two.
 __attribute__((always_inline)) inline Ptr<Out> const& operator<<(Ptr<Out> const& out,
-                                                                Connection::Out::TransactToken const& t) {
+                                                                 Connection::Out::TransactToken const& t) {
   out->transactTokenIs(t);
   return out;
 }

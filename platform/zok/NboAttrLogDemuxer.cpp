@@ -125,7 +125,7 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId const& id) {
 }
 
 Ptr<Entity::ZokNboAttrLogSa> Demuxer::stateAdapterIs(Ptr<Entity> const& entity, BitSet flags, unsigned n,
-                                                      PtrInterface* context) {
+                                                     PtrInterface* context) {
   if (!entity) throwInternalException("no entity to attach");
   Ptr<Entity::ZokNboAttrLogSa> sa = entity->zokNboAttrLogSaIs(flags, n, out_, context);
   EntityId id = sa->entityId();
@@ -311,7 +311,7 @@ bool Demuxer::checkEphemeralEntityDeletion(Entity* e, EntityId const& id, bool f
     if (r.first != id && r.second->zokNotifierEntity() == e) elsewhere = true;
   }
   log_.add("checkEphemeralEntityDeletion " + eidText(id) + (flag ? " true" : " false") + " -> " +
-                 (elsewhere ? "true" : "false"));
+           (elsewhere ? "true" : "false"));
   return elsewhere;
 }
 
@@ -488,8 +488,8 @@ void Demuxer::creationRecord() {
   }
   EntityId id = in_->nextEntityId();
   if (id.isNull() || id == EntityId(1)) {
-    throwRangeException(format("creation record for entity id %u, which names no entity",
-                               static_cast<unsigned>(id.value())));
+    throwRangeException(
+        format("creation record for entity id %u, which names no entity", static_cast<unsigned>(id.value())));
   }
   if (!entity) throwInternalException(String8("type ") + type->qualifiedName().string() + " made no entity");
   // A peer never takes over what this end registered itself.

@@ -83,7 +83,7 @@ class Demuxer : public PtrInterface {
   // its state adapter, which gets a new entity id unless it has one and is
   // registered under it.
   Ptr<Entity::ZokNboAttrLogSa> stateAdapterIs(Ptr<Entity> const& entity, BitSet flags, unsigned n = 1,
-                                               PtrInterface* context = nullptr);
+                                              PtrInterface* context = nullptr);
 
   // Flow-outs. createFlowOut makes one through the adapter's flowOutIs and
   // keeps it as the adapter's flow-out, to be driven by runFlowOuts(); an

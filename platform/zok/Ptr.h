@@ -21,7 +21,9 @@ class Ptr {
   Ptr(Ptr const& o) : p_(o.p_) { inc(); }
   Ptr(Ptr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   template <class U, class = std::enable_if_t<std::is_convertible<U*, T*>::value>>
-  Ptr(Ptr<U> const& o) : p_(o.ptr()) { inc(); }
+  Ptr(Ptr<U> const& o) : p_(o.ptr()) {
+    inc();
+  }
   ~Ptr() { dec(); }
 
   Ptr& operator=(Ptr const& o) {
@@ -62,39 +64,61 @@ class Ptr {
   }
 
  private:
-  void inc() const { if (p_) p_->referencesInc(1); }
-  void dec() { if (p_) p_->referencesDec(1); }
+  void inc() const {
+    if (p_) p_->referencesInc(1);
+  }
+  void dec() {
+    if (p_) p_->referencesDec(1);
+  }
   T* p_;
 };
 
 template <class T, class U>
-bool operator==(Ptr<T> const& a, Ptr<U> const& b) { return a.ptr() == b.ptr(); }
+bool operator==(Ptr<T> const& a, Ptr<U> const& b) {
+  return a.ptr() == b.ptr();
+}
 template <class T, class U>
-bool operator!=(Ptr<T> const& a, Ptr<U> const& b) { return a.ptr() != b.ptr(); }
+bool operator!=(Ptr<T> const& a, Ptr<U> const& b) {
+  return a.ptr() != b.ptr();
+}
 template <class T, class U>
-bool operator==(Ptr<T> const& a, U* b) { return a.ptr() == b; }
+bool operator==(Ptr<T> const& a, U* b) {
+  return a.ptr() == b;
+}
 template <class T, class U>
-bool operator!=(Ptr<T> const& a, U* b) { return a.ptr() != b; }
+bool operator!=(Ptr<T> const& a, U* b) {
+  return a.ptr() != b;
+}
 template <class T>
-bool operator==(Ptr<T> const& a, std::nullptr_t) { return !a; }
+bool operator==(Ptr<T> const& a, std::nullptr_t) {
+  return !a;
+}
 template <class T>
-bool operator!=(Ptr<T> const& a, std::nullptr_t) { return !!a; }
+bool operator!=(Ptr<T> const& a, std::nullptr_t) {
+  return !!a;
+}
 
 template <class T>
 class ValidPtr : public Ptr<T> {
  public:
   ValidPtr(T* p) : Ptr<T>(p) { check(); }
   template <class U, class = std::enable_if_t<std::is_convertible<U*, T*>::value>>
-  ValidPtr(Ptr<U> const& o) : Ptr<T>(o) { check(); }
+  ValidPtr(Ptr<U> const& o) : Ptr<T>(o) {
+    check();
+  }
   ValidPtr(ValidPtr const&) = default;
   ValidPtr& operator=(ValidPtr const&) = default;
 
  private:
-  void check() const { if (!this->ptr()) throwNullValidPtr(); }
+  void check() const {
+    if (!this->ptr()) throwNullValidPtr();
+  }
 };
 
 // Down-casts by dynamic type; null when the object is of another type.
 template <class T, class U>
-Ptr<T> dynamicPtrCast(Ptr<U> const& p) { return Ptr<T>(dynamic_cast<T*>(p.ptr())); }
+Ptr<T> dynamicPtrCast(Ptr<U> const& p) {
+  return Ptr<T>(dynamic_cast<T*>(p.ptr()));
+}
 
 }  // namespace Zok

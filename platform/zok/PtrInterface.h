@@ -174,7 +174,8 @@ class PtrInterface : public VFPtrInterface {
   };
   void lastReferenceGone() const;
   void setFlag(std::uint32_t f, bool v) const {
-    if (v) flags_ |= f; else flags_ &= ~f;
+    if (v) flags_ |= f;
+    else flags_ &= ~f;
   }
 
   mutable std::uint32_t refs_;

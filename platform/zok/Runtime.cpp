@@ -30,9 +30,7 @@ std::vector<int> Expect::openScopes() {
 void Expect::failNextOpenings(int n) { zokExpectState.failures = n; }
 long Expect::openings() { return zokExpectState.openings; }
 
-TraceHandle::TraceHandle(String8 const& name, bool flag) : name_(name), flag_(flag) {
-  traceHandles().push_back(this);
-}
+TraceHandle::TraceHandle(String8 const& name, bool flag) : name_(name), flag_(flag) { traceHandles().push_back(this); }
 
 TraceHandle::~TraceHandle() {
   std::vector<TraceHandle*>& v = traceHandles();

@@ -19,10 +19,8 @@ StreamAdapter::SyncMode StreamAdapter::SyncModeInstance(unsigned v) {
   switch (v) {
     case syncModeNone_:
     case syncModeMount_:
-    case syncModeResync_:
-      return static_cast<SyncMode>(v);
-    default:
-      throw RangeException(format("%u is no sync mode", v));
+    case syncModeResync_: return static_cast<SyncMode>(v);
+    default: throw RangeException(format("%u is no sync mode", v));
   }
 }
 
@@ -80,7 +78,9 @@ void StreamAdapter::zokInstantiateSerialize() {
 
 Entity const* StreamAdapter::zokNotifierEntity() const { return dynamic_cast<Entity const*>(zokRawNotifier()); }
 
-Entity* StreamAdapter::zokNotifierEntity() { return const_cast<Entity*>(dynamic_cast<Entity const*>(zokRawNotifier())); }
+Entity* StreamAdapter::zokNotifierEntity() {
+  return const_cast<Entity*>(dynamic_cast<Entity const*>(zokRawNotifier()));
+}
 
 void StreamAdapter::doSerializeOrphan() { callIs(Call::doSerializeOrphan); }
 
@@ -220,8 +220,7 @@ bool StreamAdapter::readOnlyRemoteOk(AttributeId id) const {
 }
 
 void StreamAdapter::readOnlyRemoteOkIs(AttributeId id, bool ok) {
-  readOnlyRemoteOk_.erase(std::remove(readOnlyRemoteOk_.begin(), readOnlyRemoteOk_.end(), id),
-                          readOnlyRemoteOk_.end());
+  readOnlyRemoteOk_.erase(std::remove(readOnlyRemoteOk_.begin(), readOnlyRemoteOk_.end(), id), readOnlyRemoteOk_.end());
   if (ok) readOnlyRemoteOk_.push_back(id);
 }
 

@@ -62,8 +62,8 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   virtual void handleAttrDeserialization(AttributeId id, DeserializationOptions options, unsigned size,
                                          Ptr<NboAttrLog::In> const& in);
   virtual void handleAttrTransaction(AttributeId id, AttrTransactionType type, unsigned n);
-  virtual Ptr<NboAttrLog::FlowOut> flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& connectDesc,
-                                             bool flag, AttributeId start);
+  virtual Ptr<NboAttrLog::FlowOut> flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& connectDesc, bool flag,
+                                             AttributeId start);
   virtual void doNotification(AttributeId id, void* key);
   virtual void syncModeIs(SyncMode mode);
   virtual void zokDoZombieReactors(bool marked);
@@ -114,9 +114,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   void isNonSerializingIs(bool v) { nonSerializing_ = v; }
   // False while active, disabled, non-serializing or marked for deletion
   // (zombie); also without an output.
-  bool isOkToSerialize() const {
-    return out_ && !active_ && !disabled_ && !nonSerializing_ && !zokMarkedForDeletion();
-  }
+  bool isOkToSerialize() const { return out_ && !active_ && !disabled_ && !nonSerializing_ && !zokMarkedForDeletion(); }
   bool isMarkedForDeletion() const { return markedForDeletion_; }
   void isMarkedForDeletionIs(bool v) { markedForDeletion_ = v; }
 

@@ -19,8 +19,15 @@ class String8 {
     IteratorConst(String8 const* s, std::size_t i) : s_(s), i_(i), key_(0) {}
 
     char operator*() const { return s_->data_[i_]; }
-    IteratorConst& operator++() { ++i_; return *this; }
-    IteratorConst operator++(int) { IteratorConst t = *this; ++i_; return t; }
+    IteratorConst& operator++() {
+      ++i_;
+      return *this;
+    }
+    IteratorConst operator++(int) {
+      IteratorConst t = *this;
+      ++i_;
+      return t;
+    }
     bool operator==(IteratorConst const& o) const { return i_ == o.i_; }
     bool operator!=(IteratorConst const& o) const { return i_ != o.i_; }
     std::int64_t pos() const { return static_cast<std::int64_t>(i_); }
@@ -52,9 +59,18 @@ class String8 {
   IteratorConst begin() const { return IteratorConst(this, 0); }
   IteratorConst end() const { return IteratorConst(this, data_.size()); }
 
-  String8& operator+=(String8 const& o) { data_ += o.data_; return *this; }
-  friend String8 operator+(String8 a, String8 const& b) { a += b; return a; }
-  friend String8 operator+(String8 a, char const* b) { a += String8(b); return a; }
+  String8& operator+=(String8 const& o) {
+    data_ += o.data_;
+    return *this;
+  }
+  friend String8 operator+(String8 a, String8 const& b) {
+    a += b;
+    return a;
+  }
+  friend String8 operator+(String8 a, char const* b) {
+    a += String8(b);
+    return a;
+  }
   friend String8 operator+(char const* a, String8 const& b) { return String8(a) + b; }
   bool operator==(String8 const& o) const { return data_ == o.data_; }
   bool operator!=(String8 const& o) const { return data_ != o.data_; }

@@ -26,7 +26,9 @@ String8 valueToStrep(String8 const& s);
 String8 valueToStrep(Name const& n);
 String8 valueToStrep(Entity const* e);
 template <class T, class = std::enable_if_t<std::is_base_of<Entity, T>::value>>
-String8 valueToStrep(Ptr<T> const& p) { return valueToStrep(static_cast<Entity const*>(p.ptr())); }
+String8 valueToStrep(Ptr<T> const& p) {
+  return valueToStrep(static_cast<Entity const*>(p.ptr()));
+}
 
 void needString(String8::IteratorConst& it, String8::IteratorConst const& end, char const* piece);
 String8 sequenceToValue(String8::IteratorConst& it, String8::IteratorConst const& end, String8*);
@@ -63,9 +65,8 @@ T strepToValue(String8 const& s) {
   String8::IteratorConst const end = s.end();
   T v = sequenceToValue<T, String8::IteratorConst>(it, end);
   if (it != end) {
-    throw RangeException(
-        format("junk at column %lld deserializing %s", static_cast<long long>(it.pos()), s.cString()),
-        ExceptionIdSet());
+    throw RangeException(format("junk at column %lld deserializing %s", static_cast<long long>(it.pos()), s.cString()),
+                         ExceptionIdSet());
   }
   return v;
 }

@@ -27,8 +27,8 @@ ZokAttr::ZokAttrIntrospectionFlags::ZokAttrIntrospectionFlags(unsigned bits) : b
   if (bits > 0x3f) throwRangeException(format("introspection flags 0x%x above 0x3f", bits));
 }
 
-ZokAttr::ZokAttr(Name const& name, ZokType* owner, Ptr<ZokType> const& valueType, AttrFlags flags,
-                 AttributeId id, ZokAttrIntrospectionFlags iflags)
+ZokAttr::ZokAttr(Name const& name, ZokType* owner, Ptr<ZokType> const& valueType, AttrFlags flags, AttributeId id,
+                 ZokAttrIntrospectionFlags iflags)
     : name_(name),
       owner_(owner),
       valueType_(valueType),
@@ -74,10 +74,9 @@ ValidPtr<ZokAttr> ZokAttr::attrIs(Name const& name, Ptr<ZokType> const& element,
   a->keyAttr_ = key;
   attrEnter(a);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%d 0x%llx key=", static_cast<int>(id),
-                static_cast<unsigned long long>(flags.bits()));
-  logAttr("attrIs", a.ptr(), buf + (key ? key->name().string().str() : std::string("null")) + " element=" +
-                                 label(element.ptr()));
+  std::snprintf(buf, sizeof buf, "%d 0x%llx key=", static_cast<int>(id), static_cast<unsigned long long>(flags.bits()));
+  logAttr("attrIs", a.ptr(),
+          buf + (key ? key->name().string().str() : std::string("null")) + " element=" + label(element.ptr()));
   return ValidPtr<ZokAttr>(a);
 }
 

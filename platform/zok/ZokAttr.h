@@ -65,8 +65,8 @@ class ZokAttr : public PtrInterface {
     unsigned bits_;
   };
 
-  ZokAttr(Name const& name, ZokType* owner, Ptr<ZokType> const& valueType, AttrFlags flags,
-          AttributeId id, ZokAttrIntrospectionFlags iflags = ZokAttrIntrospectionFlags(0));
+  ZokAttr(Name const& name, ZokType* owner, Ptr<ZokType> const& valueType, AttrFlags flags, AttributeId id,
+          ZokAttrIntrospectionFlags iflags = ZokAttrIntrospectionFlags(0));
   ~ZokAttr() override;
 
   Name const& name() const { return name_; }

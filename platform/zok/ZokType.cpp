@@ -61,8 +61,7 @@ Ptr<Entity> ZokType::newEntity(Name const&, Dir*) const { return Ptr<Entity>(); 
 Ptr<Entity> ZokType::newEntity(Ptr<NboAttrLog::In> const&, BitSet, unsigned, PtrInterface*) const {
   return Ptr<Entity>();
 }
-void ZokType::childAttrLogIs(Ptr<ZokAttr const> const&, Ptr<PtrInterface> const&,
-                             Ptr<NboAttrLog::Out> const&) const {}
+void ZokType::childAttrLogIs(Ptr<ZokAttr const> const&, Ptr<PtrInterface> const&, Ptr<NboAttrLog::Out> const&) const {}
 Ptr<GenericIf> ZokType::genericIf(void const*, bool) const { return Ptr<GenericIf>(); }
 Ptr<GenericIf> ZokType::genericIf(GenericIf const*, bool) const { return Ptr<GenericIf>(); }
 Ptr<GenericIf> ZokType::genericIfFromStrep(String8 const&, bool) const { return Ptr<GenericIf>(); }
@@ -164,13 +163,12 @@ void IntrospectionReactor::handleType(Ptr<ZokType const> const& type, Ptr<ZokTyp
 Ptr<ZokAttr> IntrospectionReactor::defNoninstantiatingAttr(Ptr<ZokType> const& type, Name const& name,
                                                            Ptr<ZokType> const& valueType, Ptr<ZokType> const&,
                                                            ZokAttr::AttrFlags const& flags,
-                                                           ZokAttr::ZokAttrIntrospectionFlags iflags,
-                                                           AttributeId id) {
+                                                           ZokAttr::ZokAttrIntrospectionFlags iflags, AttributeId id) {
   Ptr<ZokAttr> a(new ZokAttr(name, type.ptr(), valueType, flags, id, iflags));
   a->referencesDec(1);
   char buf[96];
-  std::snprintf(buf, sizeof buf, " %d 0x%llx %u", static_cast<int>(id),
-                static_cast<unsigned long long>(flags.bits()), iflags.bits());
+  std::snprintf(buf, sizeof buf, " %d 0x%llx %u", static_cast<int>(id), static_cast<unsigned long long>(flags.bits()),
+                iflags.bits());
   CallLog::global().add("defNoninstantiatingAttr " + label(type.ptr()) + " " + name.string().str() + " " +
                         label(valueType.ptr()) + buf);
   type->type_Attr()->attrEnter(a);
@@ -184,14 +182,14 @@ void IntrospectionReactor::handleAttr(Ptr<ZokAttr> const& a) {
 void IntrospectionReactor::handleAttrContextExit() { CallLog::global().add("handleAttrContextExit"); }
 void IntrospectionReactor::handleScopeExit() { CallLog::global().add("handleScopeExit"); }
 
-#define ZOK_BUILTIN(T, shortName, qualifiedName)                                           \
-  template <>                                                                              \
-  ZokType* Builtin<T>::made_ = nullptr;                                                    \
-  template <>                                                                              \
-  ZokType* Builtin<T>::make() {                                                            \
+#define ZOK_BUILTIN(T, shortName, qualifiedName)                                               \
+  template <>                                                                                  \
+  ZokType* Builtin<T>::made_ = nullptr;                                                        \
+  template <>                                                                                  \
+  ZokType* Builtin<T>::make() {                                                                \
     static ZokType* const t = newFrameworkType<GenericValueType<T>>(shortName, qualifiedName); \
-    __atomic_store_n(&made_, t, __ATOMIC_RELEASE);                                         \
-    return t;                                                                              \
+    __atomic_store_n(&made_, t, __ATOMIC_RELEASE);                                             \
+    return t;                                                                                  \
   }
 ZOK_BUILTIN(bool, "bool", "bool")
 ZOK_BUILTIN(unsigned char, "U8", "U8")

@@ -24,8 +24,7 @@ class ZokType : public PtrInterface {
   // Creates an entity by name; the framework's own answer is none.
   virtual Ptr<Entity> newEntity(Name const& name, Dir* dir) const;
   // Creates an entity from a creation record; the framework's answer is none.
-  virtual Ptr<Entity> newEntity(Ptr<NboAttrLog::In> const& in, BitSet flags, unsigned n,
-                                PtrInterface* context) const;
+  virtual Ptr<Entity> newEntity(Ptr<NboAttrLog::In> const& in, BitSet flags, unsigned n, PtrInterface* context) const;
   virtual void childAttrLogIs(Ptr<ZokAttr const> const& attr, Ptr<PtrInterface> const& child,
                               Ptr<NboAttrLog::Out> const& out) const;
   virtual Ptr<GenericIf> genericIf(void const* value, bool isConst) const;
@@ -105,9 +104,8 @@ class IntrospectionReactor : public PtrInterface {
   void handleType(Ptr<ZokType const> const& type, Ptr<ZokType const> const& base);
   // Declares a plain attribute and enters it into the declaring type's table
   // and attribute queue.
-  Ptr<ZokAttr> defNoninstantiatingAttr(Ptr<ZokType> const& type, Name const& name,
-                                       Ptr<ZokType> const& valueType, Ptr<ZokType> const& extra,
-                                       ZokAttr::AttrFlags const& flags,
+  Ptr<ZokAttr> defNoninstantiatingAttr(Ptr<ZokType> const& type, Name const& name, Ptr<ZokType> const& valueType,
+                                       Ptr<ZokType> const& extra, ZokAttr::AttrFlags const& flags,
                                        ZokAttr::ZokAttrIntrospectionFlags iflags, AttributeId id);
   void handleAttr(Ptr<ZokAttr> const& a);
   void handleAttrContextExit();
@@ -134,9 +132,11 @@ struct Builtin {
 }  // namespace Zok
 
 namespace Zok {
-#define ZOK_BUILTIN(T)                      \
-  template <> ZokType* Builtin<T>::make();  \
-  template <> ZokType* Builtin<T>::made_;
+#define ZOK_BUILTIN(T)         \
+  template <>                  \
+  ZokType* Builtin<T>::make(); \
+  template <>                  \
+  ZokType* Builtin<T>::made_;
 ZOK_BUILTIN(bool)
 ZOK_BUILTIN(unsigned char)
 ZOK_BUILTIN(int)

@@ -27,8 +27,7 @@ class AttrLogEnd {
 
   // Attaches the entity through its hook and returns its adapter as SA.
   template <class SA, class E>
-  Zok::Ptr<SA> attach(Zok::Ptr<E> const& entity,
-                      Zok::Entity::BitSet flags = Zok::Entity::BitSet()) {
+  Zok::Ptr<SA> attach(Zok::Ptr<E> const& entity, Zok::Entity::BitSet flags = Zok::Entity::BitSet()) {
     Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> sa = demux_->stateAdapterIs(entity, flags);
     attached_.push_back(sa);
     return Zok::Ptr<SA>(dynamic_cast<SA*>(sa.ptr()));
@@ -115,8 +114,8 @@ void checkWriters(E const& entity, std::vector<WriterCase> const& cases) {
 // A flow-out of class FO on no output, started at `start`.
 template <class FO>
 Zok::Ptr<FO> flowOutFrom(Zok::AttributeId start) {
-  return FO::FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out>(), Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(),
-                       Zok::ConnectDesc(), false, start);
+  return FO::FlowOutIs(Zok::Ptr<Zok::NboAttrLog::Out>(), Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>(), Zok::ConnectDesc(),
+                       false, start);
 }
 
 }  // namespace testing_support

@@ -62,7 +62,9 @@ struct ConfigReplica : Replicated<Corvane::AradPhyConfig, Corvane::AradPhyConfig
 };
 struct StatusReplica : Replicated<Corvane::AradPhyStatus, Corvane::AradPhyStatus::ZokNboAttrLogSa> {
   StatusReplica()
-      : Replicated([] { return Corvane::AradPhyStatus::AradPhyStatusIs("st", Hardware::Phy::mdioClause22, nullptr, nullptr); }) {}
+      : Replicated([] {
+          return Corvane::AradPhyStatus::AradPhyStatusIs("st", Hardware::Phy::mdioClause22, nullptr, nullptr);
+        }) {}
 };
 
 }  // namespace testing_support

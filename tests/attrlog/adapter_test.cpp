@@ -23,8 +23,7 @@ typedef Zok::NboAttrLog::Out Out;
 
 Zok::Ptr<Out> const noOut;
 
-Zok::Ptr<LaneSa> laneSa(Zok::Ptr<AradPhyLaneStatus> const& lane, Zok::Ptr<Out> const& out,
-                        BitSet flags = BitSet()) {
+Zok::Ptr<LaneSa> laneSa(Zok::Ptr<AradPhyLaneStatus> const& lane, Zok::Ptr<Out> const& out, BitSet flags = BitSet()) {
   return Zok::Ptr<LaneSa>(LaneSa::ZokNboAttrLogSaIs(flags, lane, 0, out, nullptr));
 }
 
@@ -90,8 +89,8 @@ TEST(AttrLogHooks, AnOutputWithoutDemultiplexerEndsTheSearch) {
   auto lane = AradPhyLaneStatus::AradPhyLaneStatusIs(1);
   Zok::Ptr<Out> lonely = Out::OutIs();
   auto end = Zok::NboAttrLog::Demuxer::DemuxerIs("e");
-  auto onLonely = laneSa(lane, lonely);      // older: further down the list
-  auto onEnd = laneSa(lane, end->out());     // newer: at the head
+  auto onLonely = laneSa(lane, lonely);   // older: further down the list
+  auto onEnd = laneSa(lane, end->out());  // newer: at the head
   EXPECT_FALSE(lane->zokNboAttrLogSa(key(lonely)));
   EXPECT_EQ(onEnd.ptr(), lane->zokNboAttrLogSa(key(end->out())).ptr());
 }
@@ -306,7 +305,8 @@ TEST(AttrLogFrame, ReNotificationById) {
 }
 
 template <class SA, class E>
-std::vector<std::string> setUpCalls(E const& entity, bool active, unsigned protocol, Zok::StreamAdapter::SyncMode mode) {
+std::vector<std::string> setUpCalls(E const& entity, bool active, unsigned protocol,
+                                    Zok::StreamAdapter::SyncMode mode) {
   AttrLogEnd end;
   end.demux()->protocolVersionIs(Zok::NboAttrLog::ProtocolVersion(protocol));
   auto sa = end.attach<SA>(entity);

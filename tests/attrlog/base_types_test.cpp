@@ -32,34 +32,32 @@ Zok::Ptr<AradPhyStatus> status(Zok::Ptr<Hardware::Phy::PhyConfig> const& c = Zok
 
 TEST(AttrLogBaseTypes, TheConfigurationsWriters) {
   auto c = config();
-  checkWriters<ConfigSa>(
-      c, {{"managedPhy", [c] { c->managedPhyIs(bcm84848); }, 386, true, 0,
-           [](Message const& m) { EXPECT_EQ(4, m.valueIn()->nextint()); }},
-          {"txAlwaysEnabledAt10g", [c] { c->txAlwaysEnabledAt10gIs(true); }, 387, false, 1,
-           [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
-          {"isNondestructing", [c] { c->isNondestructingIs(true); }, 6, false, 1,
-           [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
-          {"managingMedia", [c] { c->managingMediaIs(true); }, 267, false, 1,
-           [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
-          {"linkStatePollInterval", [c] { c->linkStatePollIntervalIs(0.25); }, 268, true, 0,
-           [](Message const& m) { EXPECT_EQ(0.25, m.valueIn()->nextSeconds()); }}});
+  checkWriters<ConfigSa>(c, {{"managedPhy", [c] { c->managedPhyIs(bcm84848); }, 386, true, 0,
+                              [](Message const& m) { EXPECT_EQ(4, m.valueIn()->nextint()); }},
+                             {"txAlwaysEnabledAt10g", [c] { c->txAlwaysEnabledAt10gIs(true); }, 387, false, 1,
+                              [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
+                             {"isNondestructing", [c] { c->isNondestructingIs(true); }, 6, false, 1,
+                              [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
+                             {"managingMedia", [c] { c->managingMediaIs(true); }, 267, false, 1,
+                              [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
+                             {"linkStatePollInterval", [c] { c->linkStatePollIntervalIs(0.25); }, 268, true, 0,
+                              [](Message const& m) { EXPECT_EQ(0.25, m.valueIn()->nextSeconds()); }}});
 }
 
 TEST(AttrLogBaseTypes, TheStatusWriters) {
   auto s = status();
-  checkWriters<StatusSa>(
-      s, {{"pllRange", [s] { s->pllRangeIs(-3); }, 386, true, 0,
-           [](Message const& m) { EXPECT_EQ(-3, m.valueIn()->nextint()); }},
-          {"lane", [s] { s->laneIs(255); }, 388, false, 1,
-           [](Message const& m) { EXPECT_EQ(255, m.valueIn()->nextU8()); }},
-          {"aradPhyDetailsValid", [s] { s->aradPhyDetailsValidIs(true); }, 389, false, 1,
-           [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
-          {"debugStateSnapshotTimestamp", [s] { s->debugStateSnapshotTimestampIs(1.5e9); }, 390, true, 0,
-           [](Message const& m) { EXPECT_EQ(1.5e9, m.valueIn()->nextSeconds()); }},
-          {"autonegEnabled", [s] { s->autonegEnabledIs(true); }, 391, false, 1,
-           [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
-          {"phyConfigVersionInHw", [s] { s->phyConfigVersionInHwIs(65535); }, 345, false, 2,
-           [](Message const& m) { EXPECT_EQ(65535, m.valueIn()->nextU16()); }}});
+  checkWriters<StatusSa>(s, {{"pllRange", [s] { s->pllRangeIs(-3); }, 386, true, 0,
+                              [](Message const& m) { EXPECT_EQ(-3, m.valueIn()->nextint()); }},
+                             {"lane", [s] { s->laneIs(255); }, 388, false, 1,
+                              [](Message const& m) { EXPECT_EQ(255, m.valueIn()->nextU8()); }},
+                             {"aradPhyDetailsValid", [s] { s->aradPhyDetailsValidIs(true); }, 389, false, 1,
+                              [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
+                             {"debugStateSnapshotTimestamp", [s] { s->debugStateSnapshotTimestampIs(1.5e9); }, 390,
+                              true, 0, [](Message const& m) { EXPECT_EQ(1.5e9, m.valueIn()->nextSeconds()); }},
+                             {"autonegEnabled", [s] { s->autonegEnabledIs(true); }, 391, false, 1,
+                              [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }},
+                             {"phyConfigVersionInHw", [s] { s->phyConfigVersionInHwIs(65535); }, 345, false, 2,
+                              [](Message const& m) { EXPECT_EQ(65535, m.valueIn()->nextU16()); }}});
 }
 
 // The base type's list holds only this type's forwarding notifiee.
@@ -101,8 +99,8 @@ TEST(AttrLogBaseTypes, ReNotificationReachesOwnAndInheritedWriters) {
   AttrLogEnd end;
   auto s = status();
   auto sa = end.attach<StatusSa>(s);
-  std::vector<std::pair<Zok::AttributeId, Zok::AttributeId>> const sends = {
-      {6, 6}, {261, 261}, {345, 345}, {386, 386}, {388, 388}, {391, 391}};
+  std::vector<std::pair<Zok::AttributeId, Zok::AttributeId>> const sends = {{6, 6},     {261, 261}, {345, 345},
+                                                                            {386, 386}, {388, 388}, {391, 391}};
   for (auto const& p : sends) {
     SCOPED_TRACE(p.first);
     end.sentDel();

@@ -20,7 +20,8 @@ typedef Zok::NboAttrLog::Demuxer Demuxer;
 // A source entity attached to one end and its replica at the other.
 template <class E>
 struct Mirrored {
-  explicit Mirrored(Zok::Ptr<E> const& e) : local(Demuxer::DemuxerIs("local")), peer(Demuxer::DemuxerIs("peer")), source(e) {
+  explicit Mirrored(Zok::Ptr<E> const& e)
+      : local(Demuxer::DemuxerIs("local")), peer(Demuxer::DemuxerIs("peer")), source(e) {
     Demuxer::connect(local.ptr(), peer.ptr());
     sa = local->stateAdapterIs(source, Zok::Entity::BitSet());
     sa->doSerializeOrphan();
@@ -48,7 +49,7 @@ Zok::Ptr<MdioUbex::UbexDesc> noUbex() { return Zok::Ptr<MdioUbex::UbexDesc>(); }
 // A pointer directory introduced on the same connection; its replica.
 template <class Dir>
 Zok::Ptr<AradPhyConfigPtrDir> alongside(Mirrored<Dir>& m, Zok::Ptr<AradPhyConfigPtrDir> const& refs,
-                                       Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>& sa) {
+                                        Zok::Ptr<Zok::Entity::ZokNboAttrLogSa>& sa) {
   sa = m.local->stateAdapterIs(refs, Zok::Entity::BitSet());
   sa->doSerializeOrphan();
   m.deliver();
@@ -98,9 +99,9 @@ TEST(AttrLogCollectionReceive, AConfigDirectoryReplicaCreatesRecreatesAndDeletes
 TEST(AttrLogCollectionReceive, AStatusDirectoryReplicaKeepsAnUnknownMdioClauseAndItsLanes) {
   Mirrored<AradPhyStatusDir> m(AradPhyStatusDir::AradPhyStatusDirIs("st"));
   ASSERT_TRUE(m.replica);
-  Zok::Ptr<AradPhyStatus> s = m.source->phyStatusIs("p", static_cast<Hardware::Phy::MdioClause>(99),
-                                                     Zok::Ptr<Hardware::Phy::PhyConfig>(),
-                                                     Zok::Ptr<Interface::EthPhyIntfStatus>());
+  Zok::Ptr<AradPhyStatus> s =
+      m.source->phyStatusIs("p", static_cast<Hardware::Phy::MdioClause>(99), Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                            Zok::Ptr<Interface::EthPhyIntfStatus>());
   m.deliver();
   Zok::Ptr<AradPhyStatus> r = m.replica->phyStatus("p");
   ASSERT_TRUE(r);
@@ -194,9 +195,9 @@ TEST(AttrLogCollectionReceive, ADeletedElementDiesWithItsLastUserAtBothEnds) {
   for (bool deferred : {false, true}) {
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE(std::string(deferred ? "deferred, round " : "at once, round ") + std::to_string(round));
-      Zok::Ptr<AradPhyStatus> s = m.source->phyStatusIs("p", Hardware::Phy::mdioClause45,
-                                                         Zok::Ptr<Hardware::Phy::PhyConfig>(),
-                                                         Zok::Ptr<Interface::EthPhyIntfStatus>());
+      Zok::Ptr<AradPhyStatus> s =
+          m.source->phyStatusIs("p", Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                                Zok::Ptr<Interface::EthPhyIntfStatus>());
       Zok::Ptr<AradPhyLaneStatus> lane = s->laneStatusIs(1);
       s->laneStatusIs(2);
       drain();
@@ -242,7 +243,8 @@ TEST(AttrLogCollectionReceive, AKeyResentThenDeletedDuringThePauseIsSwept) {
   Mirrored<AradPhyConfigDir> m(AradPhyConfigDir::AradPhyConfigDirIs("cfg"));
   ASSERT_TRUE(m.replica);
   m.local->out()->capacityIs(1000);
-  for (int i = 0; i < 6; ++i) m.source->phyConfigIs(Zok::Name(Zok::String8("c") + Zok::String8(std::to_string(i))), noUbex(), "x", "1");
+  for (int i = 0; i < 6; ++i)
+    m.source->phyConfigIs(Zok::Name(Zok::String8("c") + Zok::String8(std::to_string(i))), noUbex(), "x", "1");
   m.local->out()->capacityIs(Zok::NboAttrLog::Out::defaultCapacity);
   m.local->out()->messageBudgetIs(3);
   m.local->runFlowOuts();

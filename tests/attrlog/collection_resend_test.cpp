@@ -33,7 +33,8 @@ unsigned count(Trail const& t, std::string const& what) {
 // A status with lanes mirrored at the peer; then lane 0 deleted while the
 // output is short, so that its delete travels only in a resend's sweep.
 struct Resend {
-  explicit Resend(int lanes) : status(AradPhyStatus::AradPhyStatusIs("st", Hardware::Phy::mdioClause45, nullptr, nullptr)) {
+  explicit Resend(int lanes)
+      : status(AradPhyStatus::AradPhyStatusIs("st", Hardware::Phy::mdioClause45, nullptr, nullptr)) {
     replica = ends.mirror<StatusSa>(status, &sa);
     for (int i = 0; i < lanes; ++i) status->laneStatusIs(static_cast<unsigned char>(i));
     EXPECT_TRUE(ends.drain());

@@ -98,7 +98,7 @@ Zok::Ptr<E> roundTrip(Connection& c, Zok::Ptr<E> const& entity, std::vector<std:
 TEST(AttrLogCreationRecord, TheLaneStatusCarriesItsLaneAsOneByte) {
   Connection c;
   auto replica = roundTrip<AradPhyLaneStatus::ZokNboAttrLogSa>(c, AradPhyLaneStatus::AradPhyLaneStatusIs(255),
-                                                                {"Corvane::AradPhyLaneStatus"}, 1);
+                                                               {"Corvane::AradPhyLaneStatus"}, 1);
   ASSERT_TRUE(replica);
   EXPECT_EQ(255, replica->lane());
 }
@@ -106,13 +106,13 @@ TEST(AttrLogCreationRecord, TheLaneStatusCarriesItsLaneAsOneByte) {
 TEST(AttrLogCreationRecord, EachDirectoryCarriesItsName) {
   Connection c;
   auto a = roundTrip<AradPhyConfigDir::ZokNboAttrLogSa>(c, AradPhyConfigDir::AradPhyConfigDirIs("d1"),
-                                                         {"Corvane::AradPhyConfigDir"}, 4 + 2);
+                                                        {"Corvane::AradPhyConfigDir"}, 4 + 2);
   auto b = roundTrip<AradPhyConfigPtrDir::ZokNboAttrLogSa>(c, AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("pointers"),
-                                                            {"Corvane::AradPhyConfigPtrDir"}, 4 + 8);
+                                                           {"Corvane::AradPhyConfigPtrDir"}, 4 + 8);
   auto d = roundTrip<AradPhyStatusDir::ZokNboAttrLogSa>(c, AradPhyStatusDir::AradPhyStatusDirIs(""),
-                                                         {"Corvane::AradPhyStatusDir"}, 4);
+                                                        {"Corvane::AradPhyStatusDir"}, 4);
   auto e = roundTrip<AradPhyStatusPtrDir::ZokNboAttrLogSa>(c, AradPhyStatusPtrDir::AradPhyStatusPtrDirIs("s p"),
-                                                            {"Corvane::AradPhyStatusPtrDir"}, 4 + 3);
+                                                           {"Corvane::AradPhyStatusPtrDir"}, 4 + 3);
   ASSERT_TRUE(a && b && d && e);
   EXPECT_EQ(Zok::Name("d1"), a->name());
   EXPECT_EQ(Zok::Name("pointers"), b->name());
@@ -194,9 +194,9 @@ TEST(AttrLogCreationRecord, AReferenceToAnEntityOfAnotherTypeMakesNoReplica) {
 
 TEST(AttrLogCreationRecord, AnUnknownClauseIsTheRangeErrorAndMakesNoReplica) {
   Connection c;
-  auto status = AradPhyStatus::AradPhyStatusIs("s1", static_cast<Hardware::Phy::MdioClause>(99),
-                                               Zok::Ptr<Hardware::Phy::PhyConfig>(),
-                                               Zok::Ptr<Interface::EthPhyIntfStatus>());
+  auto status =
+      AradPhyStatus::AradPhyStatusIs("s1", static_cast<Hardware::Phy::MdioClause>(99),
+                                     Zok::Ptr<Hardware::Phy::PhyConfig>(), Zok::Ptr<Interface::EthPhyIntfStatus>());
   Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> sa = c.local->stateAdapterIs(status, Zok::Entity::BitSet());
   sa->doSerializeOrphan();
   c.local->out()->flush();

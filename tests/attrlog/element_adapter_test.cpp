@@ -15,9 +15,9 @@
 namespace {
 
 using namespace Corvane;
+using testing_support::as;
 using testing_support::NoOutput;
 using testing_support::noOutputs;
-using testing_support::as;
 using testing_support::SendingEnds;
 typedef Zok::Entity::ZokNboAttrLogSa EntitySa;
 typedef Zok::NboAttrLog::Demuxer Demuxer;
@@ -36,7 +36,8 @@ std::vector<OwnerCase> const& owners() {
   static std::vector<OwnerCase> const cases = {
       {"AradPhyStatus",
        [] {
-         return Zok::Ptr<Zok::Entity>(AradPhyStatus::AradPhyStatusIs("st", Hardware::Phy::mdioClause45, nullptr, nullptr));
+         return Zok::Ptr<Zok::Entity>(
+             AradPhyStatus::AradPhyStatusIs("st", Hardware::Phy::mdioClause45, nullptr, nullptr));
        },
        [](Zok::Entity& e, int n) {
          return Zok::Ptr<Zok::Entity>(as<AradPhyStatus>(e).laneStatusIs(static_cast<unsigned char>(n)));
@@ -50,9 +51,9 @@ std::vector<OwnerCase> const& owners() {
        [](Zok::Entity& e, int n) { as<AradPhyConfigDir>(e).phyConfigDel(nameOf(n)); }},
       {"AradPhyStatusDir", [] { return Zok::Ptr<Zok::Entity>(AradPhyStatusDir::AradPhyStatusDirIs("d")); },
        [](Zok::Entity& e, int n) {
-         Zok::Ptr<AradPhyStatus> s = as<AradPhyStatusDir>(e).phyStatusIs(
-             nameOf(n), Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(),
-             Zok::Ptr<Interface::EthPhyIntfStatus>());
+         Zok::Ptr<AradPhyStatus> s = as<AradPhyStatusDir>(e).phyStatusIs(nameOf(n), Hardware::Phy::mdioClause22,
+                                                                         Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                                                                         Zok::Ptr<Interface::EthPhyIntfStatus>());
          s->laneStatusIs(1);
          return Zok::Ptr<Zok::Entity>(s);
        },

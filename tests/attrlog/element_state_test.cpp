@@ -40,15 +40,13 @@ struct OwnerCase {
 
 std::vector<OwnerCase> const& owners() {
   static std::vector<OwnerCase> const cases = {
-      {"AradPhyStatus",
-       [] { return Zok::Ptr<Zok::Entity>(newStatus(Zok::Name("st"))); },
+      {"AradPhyStatus", [] { return Zok::Ptr<Zok::Entity>(newStatus(Zok::Name("st"))); },
        [](Zok::Entity& o) { as<AradPhyStatus>(o).laneStatusIs(5)->txMainIs(-9); },
        [](Zok::Entity& r) {
          Zok::Ptr<AradPhyLaneStatus> lane = as<AradPhyStatus>(r).laneStatus(5);
          return lane && lane->txMain() == -9;
        }},
-      {"AradPhyConfigDir",
-       [] { return Zok::Ptr<Zok::Entity>(AradPhyConfigDir::AradPhyConfigDirIs("d")); },
+      {"AradPhyConfigDir", [] { return Zok::Ptr<Zok::Entity>(AradPhyConfigDir::AradPhyConfigDirIs("d")); },
        [](Zok::Entity& o) {
          as<AradPhyConfigDir>(o).phyConfigIs("c", Zok::Ptr<MdioUbex::UbexDesc>(), "x", "1")->managedPhyIs(bcm84328);
        },
@@ -56,11 +54,12 @@ std::vector<OwnerCase> const& owners() {
          Zok::Ptr<AradPhyConfig> c = as<AradPhyConfigDir>(r).phyConfig("c");
          return c && c->managedPhy() == bcm84328;
        }},
-      {"AradPhyStatusDir",
-       [] { return Zok::Ptr<Zok::Entity>(AradPhyStatusDir::AradPhyStatusDirIs("d")); },
+      {"AradPhyStatusDir", [] { return Zok::Ptr<Zok::Entity>(AradPhyStatusDir::AradPhyStatusDirIs("d")); },
        [](Zok::Entity& o) {
-         as<AradPhyStatusDir>(o).phyStatusIs("p", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(),
-                                             Zok::Ptr<Interface::EthPhyIntfStatus>())->pllRangeIs(5);
+         as<AradPhyStatusDir>(o)
+             .phyStatusIs("p", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                          Zok::Ptr<Interface::EthPhyIntfStatus>())
+             ->pllRangeIs(5);
        },
        [](Zok::Entity& r) {
          Zok::Ptr<AradPhyStatus> s = as<AradPhyStatusDir>(r).phyStatus("p");

@@ -165,12 +165,9 @@ TEST(AttrLogLaneString, AnEndOrAbortDropsAPartlyReceivedString) {
     bool reachesBase;
   };
   Case const cases[] = {
-      {"abort drops it", true, 1, false, true},
-      {"end drops it", true, 2, false, true},
-      {"begin keeps it", true, 0, true, true},
-      {"abort without a record", false, 1, false, false},
-      {"end without a record", false, 2, false, false},
-      {"begin without a record opens one", false, 0, true, true},
+      {"abort drops it", true, 1, false, true},         {"end drops it", true, 2, false, true},
+      {"begin keeps it", true, 0, true, true},          {"abort without a record", false, 1, false, false},
+      {"end without a record", false, 2, false, false}, {"begin without a record opens one", false, 0, true, true},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,8 +279,8 @@ TEST(AttrLogLaneString, AStringOfTheBoundArrivesAndALongerOneIsRefusedByItsWrite
 TEST(AttrLogLaneString, AStringSetWhileTheLanesResendWaitsGoesOutWholeInIt) {
   testing_support::SendingEnds ends;
   Zok::Ptr<AradPhyStatus> status =
-      AradPhyStatus::AradPhyStatusIs(Zok::Name("st"), Hardware::Phy::mdioClause45,
-                                     Zok::Ptr<Hardware::Phy::PhyConfig>(), Zok::Ptr<Interface::EthPhyIntfStatus>());
+      AradPhyStatus::AradPhyStatusIs(Zok::Name("st"), Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                                     Zok::Ptr<Interface::EthPhyIntfStatus>());
   Zok::Ptr<AradPhyStatus::ZokNboAttrLogSa> ssa;
   Zok::Ptr<AradPhyStatus> replica = ends.mirror<AradPhyStatus::ZokNboAttrLogSa>(status, &ssa);
   ASSERT_TRUE(replica);

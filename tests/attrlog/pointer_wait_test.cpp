@@ -24,7 +24,8 @@ typedef AradPhyConfigPtrDir::ZokNboAttrLogSa RefsSa;
 
 // An owning directory and a pointer directory mirrored at the peer.
 struct Scene {
-  Scene() : owner(AradPhyConfigDir::AradPhyConfigDirIs("cfg")), refs(AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("refs")) {
+  Scene()
+      : owner(AradPhyConfigDir::AradPhyConfigDirIs("cfg")), refs(AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("refs")) {
     ownerReplica = ends.mirror<OwnerSa>(owner, &ownerSa);
     refsReplica = ends.mirror<RefsSa>(refs, &refsSa);
   }

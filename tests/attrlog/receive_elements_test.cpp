@@ -71,7 +71,10 @@ struct StatusDirPair {
 };
 
 Bytes insertMessage(Zok::EntityId owner, Zok::AttributeId attr, Bytes const& payload) {
-  return Wire().attrHeader(owner.value(), attr, static_cast<std::uint32_t>(payload.size()), true, 0, 151).raw(payload).bytes;
+  return Wire()
+      .attrHeader(owner.value(), attr, static_cast<std::uint32_t>(payload.size()), true, 0, 151)
+      .raw(payload)
+      .bytes;
 }
 Bytes statusInsert(Zok::EntityId dir, char const* name, std::uint64_t eid) {
   return insertMessage(dir, 258, Wire().text(name).u32(2).u64(0).u64(0).u64(eid).bytes);
@@ -137,10 +140,16 @@ TEST(AttrLogReceivedInserts, AnExplicitInputStillCountsUnknownEnumsAndSetsTheCha
     unsigned unknownEnums;
   };
   Row const rows[] = {
-      {"status directory", [] { return Zok::Ptr<Zok::Entity>(AradPhyStatusDir::AradPhyStatusDirIs("st")); },
-       Wire().text("q").u32(99).u64(0).u64(0).u64(5).bytes, {1, 1}, 1},
-      {"config directory", [] { return Zok::Ptr<Zok::Entity>(AradPhyConfigDir::AradPhyConfigDirIs("cfg")); },
-       Wire().text("q").u64(0).text("api").text("1").u64(5).bytes, {1}, 0},
+      {"status directory",
+       [] { return Zok::Ptr<Zok::Entity>(AradPhyStatusDir::AradPhyStatusDirIs("st")); },
+       Wire().text("q").u32(99).u64(0).u64(0).u64(5).bytes,
+       {1, 1},
+       1},
+      {"config directory",
+       [] { return Zok::Ptr<Zok::Entity>(AradPhyConfigDir::AradPhyConfigDirIs("cfg")); },
+       Wire().text("q").u64(0).text("api").text("1").u64(5).bytes,
+       {1},
+       0},
   };
   for (Row const& row : rows) {
     SCOPED_TRACE(row.what);
@@ -225,7 +234,8 @@ TEST(AttrLogReceivedInserts, AnElementBoundToANewIdLeavesNoFlowInRecordUnderTheO
     EXPECT_EQ("", p.feed(testing_support::attrMessage(old, onLane ? 262 : 337, Wire().piece(10, 0, "abcd").bytes)));
     ASSERT_TRUE(p.peer->flowIn(old));
     std::uint64_t const renamed = 0x7000;
-    EXPECT_EQ("", p.feed(onLane ? laneInsert(p.eid(p.status.ptr()), 1, renamed) : statusInsert(p.eid(p.source.ptr()), "p", renamed)));
+    EXPECT_EQ("", p.feed(onLane ? laneInsert(p.eid(p.status.ptr()), 1, renamed)
+                                : statusInsert(p.eid(p.source.ptr()), "p", renamed)));
     Zok::StreamAdapter* moved = p.peer->rawReactor(Zok::EntityId(renamed));
     ASSERT_TRUE(moved);
     EXPECT_FALSE(p.peer->rawReactor(old));
@@ -243,9 +253,11 @@ TEST(AttrLogReceivedInserts, AnInsertThisEndCannotBindIsRefusedWhole) {
     SCOPED_TRACE(onLane ? "a lane" : "a status");
     StatusDirPair p;
     std::uint64_t const fresh = (std::uint64_t(0x7777) << 32) + 2;
-    Bytes const insert = onLane ? laneInsert(p.eid(p.status.ptr()), 5, fresh) : statusInsert(p.eid(p.source.ptr()), "q", fresh);
+    Bytes const insert =
+        onLane ? laneInsert(p.eid(p.status.ptr()), 5, fresh) : statusInsert(p.eid(p.source.ptr()), "q", fresh);
     auto made = [&p, onLane] {
-      return onLane ? static_cast<bool>(p.replica->phyStatus("p")->laneStatus(5)) : static_cast<bool>(p.replica->phyStatus("q"));
+      return onLane ? static_cast<bool>(p.replica->phyStatus("p")->laneStatus(5))
+                    : static_cast<bool>(p.replica->phyStatus("q"));
     };
     unsigned const objects = p.peer->peerObjects();
     p.peer->out()->entityIdsLeftIs(0);

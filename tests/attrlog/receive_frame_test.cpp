@@ -17,12 +17,12 @@ namespace {
 
 using namespace Corvane;
 using testing_support::AttrLogLink;
-using testing_support::ConfigReplica;
-using testing_support::outcome;
-using testing_support::StatusReplica;
 using testing_support::attrMessage;
 using testing_support::Bytes;
+using testing_support::ConfigReplica;
 using testing_support::make;
+using testing_support::outcome;
+using testing_support::StatusReplica;
 using testing_support::Wire;
 using testing_support::operator+;
 
@@ -191,7 +191,7 @@ TEST(AttrLogReceiveFrame, EnvelopesResolveToTheFirstAcceptedCandidateOrGoToTheBa
     Zok::AttributeId header;
     Bytes value;
     std::string error;
-    bool child;  // the override exists afterwards
+    bool child;     // the override exists afterwards
     unsigned base;  // messages the base handler has had
   };
   Bytes const key = Wire().u32(0).u32(5).u64(77).bytes;  // trailing word, key, entity id
@@ -326,10 +326,10 @@ TEST(AttrLogReceiveFrame, AMountUnderAFrameworkDirectoryGivesTheEntitysOwnEntryT
     unsigned expected;  // the value of the entry of its name
   };
   for (Case const& k : std::vector<Case>{{"mount, own entry", 1, true, false, 3},
-                                          {"resynchronisation", 2, true, false, 0},
-                                          {"no sync mode", 0, true, false, 0},
-                                          {"mount, entry of another entity", 1, false, true, 0},
-                                          {"mount, no entry", 1, false, false, 0}}) {
+                                         {"resynchronisation", 2, true, false, 0},
+                                         {"no sync mode", 0, true, false, 0},
+                                         {"mount, entry of another entity", 1, false, true, 0},
+                                         {"mount, no entry", 1, false, false, 0}}) {
     SCOPED_TRACE(k.what);
     ConfigReplica r;
     auto dir = make<Zok::Dir>(Zok::Name("fwk"));
@@ -349,8 +349,7 @@ TEST(AttrLogReceiveFrame, ReferencesStringsAndChildrenLeaveTheChannelInModeOneAn
   auto channel = Zok::MsgChannel::MsgChannelIs("ch");
   auto demux = Zok::NboAttrLog::Demuxer::DemuxerIs("peer");
   auto config = AradPhyConfig::AradPhyConfigIs("cfg", nullptr, "", "");
-  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> sa =
-      demux->stateAdapterIs(config, Zok::Entity::BitSet(), 1, channel.ptr());
+  Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> sa = demux->stateAdapterIs(config, Zok::Entity::BitSet(), 1, channel.ptr());
   auto deliver = [&](Zok::AttributeId id, Bytes const& value) {
     testing_support::feed(demux.ptr(), attrMessage(sa->entityId(), id, value));
     return outcome([&] { demux->dispatchOne(); });
@@ -378,7 +377,8 @@ TEST(AttrLogReceiveFrame, IdsOutsideTheTablesGoToTheBaseHandlerUnread) {
     EXPECT_EQ("", status.deliver(id, Wire().u32(1).bytes));
   }
   EXPECT_EQ(4u, status.replicaSa()->baseMessages());
-  EXPECT_NE(std::string::npos, status.replicaSa()->frameworkCalls().back().find("doBaseZokNboAttrLogSaMsg -388 size 4 null"));
+  EXPECT_NE(std::string::npos,
+            status.replicaSa()->frameworkCalls().back().find("doBaseZokNboAttrLogSaMsg -388 size 4 null"));
 }
 
 TEST(AttrLogReceiveFrame, ALaneInsertWithAnExplicitInputOnlyReSends) {

@@ -123,7 +123,7 @@ void run(AttrLogLink& link, Hearing& hearing, std::vector<Case> const& cases) {
 }
 
 // A scalar of the siblings' table X(id, name, Cap, kind, Type).
-#define SCALAR_CASE(id, name, Cap, kind, Type)                                             \
+#define SCALAR_CASE(id, name, Cap, kind, Type)                                               \
   Case{#name, id, [&] { source->name##Is(samples.value(static_cast<Type*>(nullptr), id)); }, \
        [&] { return samples.same(source->name(), replica->name()); }},
 
@@ -138,15 +138,13 @@ TEST(AttrLogRoundTrip, EveryAttributeOfAPhyConfigReachesItsReplica) {
   testing_support::attach(*hearing, replica);
 
   std::vector<Case> const cases = {
-      SIBLINGS_PHY_CONFIG_ATTRIBUTES(SCALAR_CASE)
-      Case{"isNondestructing", 6, [&] { source->isNondestructingIs(true); },
-           [&] { return replica->isNondestructing(); }},
+      SIBLINGS_PHY_CONFIG_ATTRIBUTES(SCALAR_CASE) Case{"isNondestructing", 6, [&] { source->isNondestructingIs(true); },
+                                                       [&] { return replica->isNondestructing(); }},
       Case{"isNondestructing cleared", 6, [&] { source->isNondestructingIs(false); },
            [&] { return !replica->isNondestructing(); }},
       Case{"overrideEthIntfConfig", 297, [&] { source->overrideEthIntfConfigIs(Dovex::IntfId(7)); },
            [&] {
-             return replica->overrideEthIntfConfig() &&
-                    replica->overrideEthIntfConfig()->intfId() == Dovex::IntfId(7);
+             return replica->overrideEthIntfConfig() && replica->overrideEthIntfConfig()->intfId() == Dovex::IntfId(7);
            }},
       Case{"overrideEthIntfConfig deleted", 297, [&] { source->overrideEthIntfConfigDel(); },
            [&] { return !replica->overrideEthIntfConfig(); }},
@@ -168,15 +166,14 @@ TEST(AttrLogRoundTrip, EveryAttributeOfAPhyStatusReachesItsReplica) {
   auto hearing = make<StatusHearing>();
   testing_support::attach(*hearing, replica);
 
-#define CHILD_CASES(id, attr, Cap, Type)                                                          \
-  Case{#attr, id, [&] { source->attr##Is(Zok::Name(#attr "1")); },                                \
-       [&] { return replica->attr() && replica->attr()->name() == Zok::Name(#attr "1"); }},      \
+#define CHILD_CASES(id, attr, Cap, Type)                                                    \
+  Case{#attr, id, [&] { source->attr##Is(Zok::Name(#attr "1")); },                          \
+       [&] { return replica->attr() && replica->attr()->name() == Zok::Name(#attr "1"); }}, \
       Case{#attr " deleted", id, [&] { source->attr##Del(); }, [&] { return !replica->attr(); }},
   std::vector<Case> const cases = {
-      SIBLINGS_PHY_STATUS_ATTRIBUTES(SCALAR_CASE)
-      SIBLINGS_PHY_STATUS_DEBUG_STATES(CHILD_CASES)
-      Case{"isNondestructing", 6, [&] { source->isNondestructingIs(true); },
-           [&] { return replica->isNondestructing(); }},
+      SIBLINGS_PHY_STATUS_ATTRIBUTES(SCALAR_CASE) SIBLINGS_PHY_STATUS_DEBUG_STATES(CHILD_CASES)
+          Case{"isNondestructing", 6, [&] { source->isNondestructingIs(true); },
+               [&] { return replica->isNondestructing(); }},
       Case{"isNondestructing cleared", 6, [&] { source->isNondestructingIs(false); },
            [&] { return !replica->isNondestructing(); }},
       Case{"pllRange", 386, [&] { source->pllRangeIs(-7); }, [&] { return replica->pllRange() == -7; }},
@@ -188,8 +185,7 @@ TEST(AttrLogRoundTrip, EveryAttributeOfAPhyStatusReachesItsReplica) {
            [&] { return replica->aradPhyDetailsValid(); }},
       Case{"debugStateSnapshotTimestamp", 390, [&] { source->debugStateSnapshotTimestampIs(1.5e9); },
            [&] { return replica->debugStateSnapshotTimestamp() == 1.5e9; }},
-      Case{"autonegEnabled", 391, [&] { source->autonegEnabledIs(true); },
-           [&] { return replica->autonegEnabled(); }},
+      Case{"autonegEnabled", 391, [&] { source->autonegEnabledIs(true); }, [&] { return replica->autonegEnabled(); }},
   };
 #undef CHILD_CASES
   run(link, *hearing, cases);

@@ -116,8 +116,10 @@ TEST_F(Strings, APieceAtOffsetZeroStartsTheStringAgain) {
   EXPECT_EQ("", r.deliver(261, Wire().piece(10, 0, "abcd").bytes));
   std::string const value = "a longer value, in pieces";
   for (std::size_t at = 0; at < value.size(); at += 4) {
-    EXPECT_EQ("", r.deliver(261, Wire().piece(static_cast<std::uint32_t>(value.size()), static_cast<std::uint32_t>(at),
-                                               value.substr(at, 4)).bytes));
+    EXPECT_EQ("", r.deliver(261, Wire()
+                                     .piece(static_cast<std::uint32_t>(value.size()), static_cast<std::uint32_t>(at),
+                                            value.substr(at, 4))
+                                     .bytes));
   }
   EXPECT_EQ(Zok::String8(value.c_str()), r.replica->model());
   EXPECT_EQ(1, ears->model);

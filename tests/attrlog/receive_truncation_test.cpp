@@ -140,17 +140,18 @@ class Truncation : public ::testing::Test {
         {"reference", sent([this](int v) { configSource->resetIs(refs[v]); })},
         {"string", sent([this](int v) { configSource->modelIs(v ? "cd" : "ab"); }), true},
         {"sibling enum", sent([this](int v) {
-           configSource->driverRunModeIs(v ? Hardware::Phy::driverRunModeDisabled : Hardware::Phy::driverRunModeStandby);
+           configSource->driverRunModeIs(v ? Hardware::Phy::driverRunModeDisabled
+                                           : Hardware::Phy::driverRunModeStandby);
          })},
-        {"own enum", sent([this](int v) {
-           configSource->managedPhyIs(v ? AradManagedPhy::bcm84848 : AradManagedPhy::noPhy);
-         })},
+        {"own enum",
+         sent([this](int v) { configSource->managedPhyIs(v ? AradManagedPhy::bcm84848 : AradManagedPhy::noPhy); })},
         {"own bool", sent([this](int v) { configSource->txAlwaysEnabledAt10gIs(v == 0); })},
         {"child by interface id", sent([this](int v) {
            if (v) configSource->overrideEthIntfConfigDel();
            else configSource->overrideEthIntfConfigIs(Dovex::IntfId(5));
          })},
-        {"envelope", [c](int v) {
+        {"envelope",
+         [c](int v) {
            Wire w;
            if (v) w.u16(8).u16(0).i32(-297);
            else w.u16(12).u16(0).i32(1).i32(297).u32(0).u32(6).u64(4000);
@@ -167,13 +168,14 @@ class Truncation : public ::testing::Test {
            if (v) statusSource->anegDebugStateDel();
            else statusSource->anegDebugStateIs(Zok::Name("aneg"));
          })},
-        {"lane", [st](int v) {
+        {"lane",
+         [st](int v) {
            return v ? crafted(st, -387, Wire().u8(2).bytes) : crafted(st, 387, Wire().u8(2).u64(4100).bytes);
          }},
-        {"creation record", [this](int v) {
+        {"creation record",
+         [this](int v) {
            auto e = AradPhyConfig::AradPhyConfigIs(v ? "rec1" : "rec0", nullptr, "a", "b");
-           Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> sa =
-               link.local()->stateAdapterIs(e, Zok::Entity::BitSet());
+           Zok::Ptr<Zok::Entity::ZokNboAttrLogSa> sa = link.local()->stateAdapterIs(e, Zok::Entity::BitSet());
            sa->doEntityIdIs(recordId, nullptr, false);
            link.local()->out()->committedDel();
            sa->doSerializeOrphan();

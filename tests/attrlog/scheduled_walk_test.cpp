@@ -26,8 +26,8 @@ using testing_support::trail;
 using testing_support::Trail;
 
 Zok::Ptr<AradPhyStatus> newStatus(char const* name = "et1") {
-  return AradPhyStatus::AradPhyStatusIs(Zok::Name(name), Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
-                                        Zok::Ptr<Interface::EthPhyIntfStatus>());
+  return AradPhyStatus::AradPhyStatusIs(Zok::Name(name), Hardware::Phy::mdioClause45,
+                                        Zok::Ptr<Hardware::Phy::PhyConfig>(), Zok::Ptr<Interface::EthPhyIntfStatus>());
 }
 
 Zok::Ptr<AradPhyConfig> newConfig(char const* name = "et1") {
@@ -142,9 +142,9 @@ TEST(AttrLogScheduledWalk, TheBaseWalkComesFirstAndAPauseThereIsReturned) {
   Zok::Ptr<AradPhyStatus> status = newStatus();
   Zok::Ptr<StatusSa> sa = end.attach<StatusSa>(status);
   shortBuffer(end);
-  status->phyRevIs(5);          // 267
-  status->resetCountIs(6);      // 272
-  status->pllRangeIs(3);        // 386
+  status->phyRevIs(5);      // 267
+  status->resetCountIs(6);  // 272
+  status->pllRangeIs(3);    // 386
   roomyBuffer(end);
 
   end.out()->messageBudgetIs(1);

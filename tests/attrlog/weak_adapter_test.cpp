@@ -30,8 +30,8 @@ Zok::Ptr<AradPhyConfig> newConfig(Zok::Name const& name) {
   return AradPhyConfig::AradPhyConfigIs(name, Zok::Ptr<MdioUbex::UbexDesc>(), "api", "1");
 }
 Zok::Ptr<AradPhyStatus> newStatus(Zok::Name const& name) {
-  return AradPhyStatus::AradPhyStatusIs(name, Hardware::Phy::mdioClause45,
-                                        Zok::Ptr<Hardware::Phy::PhyConfig>(), Zok::Ptr<Interface::EthPhyIntfStatus>());
+  return AradPhyStatus::AradPhyStatusIs(name, Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                                        Zok::Ptr<Interface::EthPhyIntfStatus>());
 }
 
 // One owner of a collection: the entity, an insert into its collection of
@@ -49,14 +49,19 @@ std::vector<OwnerCase> const& owners() {
   static Zok::Name name("p1");
   static std::vector<OwnerCase> const cases = {
       {"AradPhyStatus", [] { return Zok::Ptr<Zok::Entity>(newStatus(Zok::Name("st"))); },
-       [](Zok::Entity& e, int n) { as<AradPhyStatus>(e).laneStatusIs(static_cast<unsigned char>(n)); }, 387, [] { return (void*)&lane; }},
+       [](Zok::Entity& e, int n) { as<AradPhyStatus>(e).laneStatusIs(static_cast<unsigned char>(n)); }, 387,
+       [] { return (void*)&lane; }},
       {"AradPhyConfigDir", [] { return Zok::Ptr<Zok::Entity>(AradPhyConfigDir::AradPhyConfigDirIs("d")); },
-       [](Zok::Entity& e, int n) { as<AradPhyConfigDir>(e).phyConfigIs(nameOf(n), Zok::Ptr<MdioUbex::UbexDesc>(), "x", "1"); },
+       [](Zok::Entity& e, int n) {
+         as<AradPhyConfigDir>(e).phyConfigIs(nameOf(n), Zok::Ptr<MdioUbex::UbexDesc>(), "x", "1");
+       },
        258, [] { return (void*)&name; }},
       {"AradPhyStatusDir", [] { return Zok::Ptr<Zok::Entity>(AradPhyStatusDir::AradPhyStatusDirIs("d")); },
        [](Zok::Entity& e, int n) {
-         as<AradPhyStatusDir>(e).phyStatusIs(nameOf(n), Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(),
-                                             Zok::Ptr<Interface::EthPhyIntfStatus>())->laneStatusIs(1);
+         as<AradPhyStatusDir>(e)
+             .phyStatusIs(nameOf(n), Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                          Zok::Ptr<Interface::EthPhyIntfStatus>())
+             ->laneStatusIs(1);
        },
        258, [] { return (void*)&name; }},
       {"AradPhyConfigPtrDir", [] { return Zok::Ptr<Zok::Entity>(AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("r")); },

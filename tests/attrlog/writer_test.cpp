@@ -16,8 +16,8 @@ namespace {
 using namespace Corvane;
 using testing_support::AttrLogEnd;
 using testing_support::checkWriters;
-using testing_support::WriterCase;
 using testing_support::Message;
+using testing_support::WriterCase;
 typedef AradPhyLaneStatus::ZokNboAttrLogSa LaneSa;
 
 enum class Bit { noFlowOut, clear, set };
@@ -53,18 +53,18 @@ TEST(AttrLogWriter, EveryPathOfOneWriter) {
          sa.isActiveIs(true);
        },
        0, Bit::noFlowOut, false, Raises::nothing, true},
-      {"active: nothing sent, active ends", [](LaneSa& sa, AttrLogEnd&) { sa.isActiveIs(true); }, 0,
-       Bit::noFlowOut, false, Raises::nothing, false},
+      {"active: nothing sent, active ends", [](LaneSa& sa, AttrLogEnd&) { sa.isActiveIs(true); }, 0, Bit::noFlowOut,
+       false, Raises::nothing, false},
       {"applying a received value of this attribute", [](LaneSa& sa, AttrLogEnd&) { sa.zokFlowInAttrIs(260); }, 0,
        Bit::noFlowOut, false, Raises::nothing, false},
-      {"applying a received value of another attribute", [](LaneSa& sa, AttrLogEnd&) { sa.zokFlowInAttrIs(259); },
-       1, Bit::noFlowOut, false, Raises::nothing, false},
-      {"disabled", [](LaneSa& sa, AttrLogEnd&) { sa.isDisabledIs(true); }, 0, Bit::noFlowOut, false,
-       Raises::nothing, false},
+      {"applying a received value of another attribute", [](LaneSa& sa, AttrLogEnd&) { sa.zokFlowInAttrIs(259); }, 1,
+       Bit::noFlowOut, false, Raises::nothing, false},
+      {"disabled", [](LaneSa& sa, AttrLogEnd&) { sa.isDisabledIs(true); }, 0, Bit::noFlowOut, false, Raises::nothing,
+       false},
       {"non-serializing", [](LaneSa& sa, AttrLogEnd&) { sa.isNonSerializingIs(true); }, 0, Bit::noFlowOut, false,
        Raises::nothing, false},
-      {"read-only, not convertible", [](LaneSa& sa, AttrLogEnd&) { sa.isReadOnlyIs(true); }, 0, Bit::noFlowOut,
-       false, Raises::readOnly, false},
+      {"read-only, not convertible", [](LaneSa& sa, AttrLogEnd&) { sa.isReadOnlyIs(true); }, 0, Bit::noFlowOut, false,
+       Raises::readOnly, false},
       {"read-only, convertible",
        [](LaneSa& sa, AttrLogEnd&) {
          sa.isReadOnlyIs(true);
@@ -107,8 +107,8 @@ TEST(AttrLogWriter, EveryPathOfOneWriter) {
        },
        0, Bit::set, false, Raises::nothing, false},
       {"not immediate without a flow-out: one is requested",
-       [](LaneSa& sa, AttrLogEnd&) { sa.allowsImmediateTransmissionIs(false); }, 0, Bit::set, true,
-       Raises::nothing, false},
+       [](LaneSa& sa, AttrLogEnd&) { sa.allowsImmediateTransmissionIs(false); }, 0, Bit::set, true, Raises::nothing,
+       false},
       {"no flow-out can be had: the change is not lost silently",
        [](LaneSa&, AttrLogEnd& end) {
          shortBuffer(end);
@@ -185,7 +185,11 @@ TEST(AttrLogWriter, ADeferredChangeGoesOutWithTheValueHeldWhenItIsWritten) {
 
 template <class E>
 WriterCase nondestructing(E const& entity) {
-  return {"isNondestructing", [entity] { entity->isNondestructingIs(true); }, 6, false, 1,
+  return {"isNondestructing",
+          [entity] { entity->isNondestructingIs(true); },
+          6,
+          false,
+          1,
           [](Message const& m) { EXPECT_TRUE(m.valueIn()->nextbool()); }};
 }
 

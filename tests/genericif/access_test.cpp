@@ -49,11 +49,10 @@ class Access : public testing_support::LiveObjects {
  protected:
   Zok::Ptr<AradPhyConfigDir> configs = AradPhyConfigDir::AradPhyConfigDirIs("configs");
   Zok::Ptr<AradPhyStatusDir> statuses = AradPhyStatusDir::AradPhyStatusDirIs("statuses");
-  Zok::Ptr<AradPhyConfig> config =
-      configs->phyConfigIs("et1", Zok::Ptr<MdioUbex::UbexDesc>(), "api", "v1");
-  Zok::Ptr<AradPhyStatus> status = statuses->phyStatusIs("et1", Hardware::Phy::mdioClause45,
-                                                         Zok::Ptr<Hardware::Phy::PhyConfig>(),
-                                                         Zok::Ptr<Interface::EthPhyIntfStatus>());
+  Zok::Ptr<AradPhyConfig> config = configs->phyConfigIs("et1", Zok::Ptr<MdioUbex::UbexDesc>(), "api", "v1");
+  Zok::Ptr<AradPhyStatus> status =
+      statuses->phyStatusIs("et1", Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                            Zok::Ptr<Interface::EthPhyIntfStatus>());
   Zok::Ptr<AradPhyLaneStatus> lane = status->laneStatusIs(3);
   G gConfig = genericIf(config);
   G gStatus = genericIf(status);
@@ -139,7 +138,8 @@ TEST_F(Access, TheValueTypesConstantsAndOperators) {
   EXPECT_EQ(1, held<unsigned char>(v->attributeOp(Op(0, 3), nullptr, nullptr)));
   EXPECT_TRUE(c->attributeOp(Op(0, 4), nullptr, nullptr)->isConst());
   EXPECT_EQ("unsupported:max:128", errorOf([&] { v->attributeOp(Op(128, 4), nullptr, nullptr); }));
-  EXPECT_EQ("const:attempting to modify a const instance", errorOf([&] { c->attributeOp(Op(128, 4), nullptr, nullptr); }));
+  EXPECT_EQ("const:attempting to modify a const instance",
+            errorOf([&] { c->attributeOp(Op(128, 4), nullptr, nullptr); }));
   EXPECT_EQ("index:min", errorOf([&] { v->attributeOp(Op(0, 3), value(1), nullptr); }));
   EXPECT_TRUE(held<bool>(v->attributeOp(Op(256, 0), c, nullptr)));
   EXPECT_FALSE(held<bool>(v->attributeOp(Op(257, 0), c, nullptr)));
@@ -265,17 +265,15 @@ TEST_F(Access, ScalarErrors) {
   };
   for (Case const& k : cases) {
     Zok::Ptr<Zok::GenericIf const> index = k.withIndex ? Zok::Ptr<Zok::GenericIf const>(value(0)) : nullptr;
-    EXPECT_EQ(k.error, errorOf([&] { k.gi->attributeOp(Op(k.op, k.id), index, k.value); }))
-        << k.op << " on " << k.id;
+    EXPECT_EQ(k.error, errorOf([&] { k.gi->attributeOp(Op(k.op, k.id), index, k.value); })) << k.op << " on " << k.id;
   }
   EXPECT_EQ(unknown, config->managedPhy());
   EXPECT_TRUE(c->attributeOp(Op(0, 386), nullptr, nullptr)->isConst());
 }
 
 TEST_F(Access, CollectionsByKeyCountVersionAndMembership) {
-  EXPECT_EQ(static_cast<void*>(lane.ptr()),
-            gStatus->attributeOp(Op(0, 387), value<unsigned char>(3), nullptr)
-                ->ptrForType(type(AradPhyLaneStatus::_fwkType())));
+  EXPECT_EQ(static_cast<void*>(lane.ptr()), gStatus->attributeOp(Op(0, 387), value<unsigned char>(3), nullptr)
+                                                ->ptrForType(type(AradPhyLaneStatus::_fwkType())));
   EXPECT_FALSE(gStatus->attributeOp(Op(0, 387), value<unsigned char>(4), nullptr));
   EXPECT_EQ(1u, held<unsigned>(gConfigs->attributeOp(Op(1, 258), nullptr, nullptr)));
   unsigned const v0 = held<unsigned>(gConfigs->attributeOp(Op(2, 258), nullptr, nullptr));
@@ -361,8 +359,8 @@ TEST_F(Access, AnInsertsReferencesReachTheNewElement) {
   EXPECT_EQ(Zok::String8("api2"), madeConfig->api());
   EXPECT_EQ(Zok::String8("v2"), madeConfig->minBlobVersion());
 
-  G const st = gStatuses->attributeOp(Op(128, 258), nullptr,
-                                      list({nameValue("et2"), clause, gConfig, entity(intf.ptr())}));
+  G const st =
+      gStatuses->attributeOp(Op(128, 258), nullptr, list({nameValue("et2"), clause, gConfig, entity(intf.ptr())}));
   Zok::Ptr<AradPhyStatus> const madeStatus = statuses->phyStatus("et2");
   ASSERT_TRUE(madeStatus);
   EXPECT_EQ(static_cast<void*>(madeStatus.ptr()), st->ptrForType(type(AradPhyStatus::_fwkType())));
@@ -403,13 +401,11 @@ TEST_F(Access, IteratorsVisitEveryElementOnceAndClonesGoOnAlone) {
   ++it;
   EXPECT_EQ(at, clone.key()->strRep());
 
-  Zok::GenericIf::AttributeIteratorConst absent =
-      gStatus->attributeIteratorKeyConst(387, value<unsigned char>(5));
+  Zok::GenericIf::AttributeIteratorConst absent = gStatus->attributeIteratorKeyConst(387, value<unsigned char>(5));
   EXPECT_FALSE(absent.nonNull());
   EXPECT_FALSE(absent.obj());
   EXPECT_FALSE(absent.key());
-  Zok::GenericIf::AttributeIteratorConst present =
-      gStatus->attributeIteratorKeyConst(387, value<unsigned char>(3));
+  Zok::GenericIf::AttributeIteratorConst present = gStatus->attributeIteratorKeyConst(387, value<unsigned char>(3));
   EXPECT_EQ(Zok::String8("3"), present.key()->strRep());
   EXPECT_EQ("type:lane", errorOf([&] { gStatus->attributeIteratorKeyConst(387, nullptr); }));
 }

@@ -22,8 +22,8 @@ namespace {
 
 using namespace Corvane;
 using testing_support::heard;
-using testing_support::logMark;
 using testing_support::LoggingReactor;
+using testing_support::logMark;
 using testing_support::make;
 using Strings = std::vector<std::string>;
 
@@ -166,7 +166,8 @@ TEST_F(Frame, TheInterfaceHoldsNoCountAndItsAdapterIsTheEntitysLastNotifiee) {
   EXPECT_FALSE(gi->isRegisteredNotifiee());
   EXPECT_TRUE(gi->hasNotificationActive());
   EXPECT_TRUE(adapter->hasNotificationActive());
-  EXPECT_EQ(static_cast<void*>(lane.ptr()), gi->ptrForType(Zok::Ptr<Zok::ZokType const>(AradPhyLaneStatus::_fwkType())));
+  EXPECT_EQ(static_cast<void*>(lane.ptr()),
+            gi->ptrForType(Zok::Ptr<Zok::ZokType const>(AradPhyLaneStatus::_fwkType())));
 
   gi = nullptr;
   EXPECT_EQ(0u, lane->notifiees());
@@ -263,8 +264,7 @@ TEST_F(Frame, MovingAConfigOrStatusInterfaceMovesItsBaseInterfaceToo) {
 
 TEST_F(Frame, TypeObjectsMakeInterfacesFromAnEntityAndFromItsTextForm) {
   Zok::Ptr<AradPhyStatusDir> dir = AradPhyStatusDir::AradPhyStatusDirIs("top");
-  Zok::Ptr<AradPhyStatus> s = dir->phyStatusIs("et1", Hardware::Phy::mdioClause22,
-                                               Zok::Ptr<Hardware::Phy::PhyConfig>(),
+  Zok::Ptr<AradPhyStatus> s = dir->phyStatusIs("et1", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(),
                                                Zok::Ptr<Interface::EthPhyIntfStatus>());
   Zok::Ptr<Zok::GenericIf> byEntity = AradPhyStatus::_fwkType()->genericIf_(s.ptr(), true);
   ASSERT_TRUE(byEntity);
@@ -274,8 +274,7 @@ TEST_F(Frame, TypeObjectsMakeInterfacesFromAnEntityAndFromItsTextForm) {
             byEntity->ptrForType(Zok::Ptr<Zok::ZokType const>(Zok::Entity::_fwkType())));
 
   Zok::Ptr<Zok::GenericIf> byText = AradPhyStatus::_fwkType()->genericIfFromStrep("'top/et1'", false);
-  EXPECT_EQ(static_cast<void*>(s.ptr()),
-            byText->ptrForType(Zok::Ptr<Zok::ZokType const>(AradPhyStatus::_fwkType())));
+  EXPECT_EQ(static_cast<void*>(s.ptr()), byText->ptrForType(Zok::Ptr<Zok::ZokType const>(AradPhyStatus::_fwkType())));
   EXPECT_FALSE(byText->isConst());
   EXPECT_EQ(Zok::String8("\"top/et1\""), byText->strRep());
   try {
@@ -481,7 +480,8 @@ TEST_F(Deferred, SeveralAttributesRunTheBaseHandlingThenEveryHandlerInIdOrder) {
   std::size_t const mark = logMark();
   act->run();
   Strings expected{"handleNotification -1", "redispatch"};
-  std::vector<Zok::AttributeId> const ids = handlerIds({AradPhyConfig::_fwkType(), Hardware::Phy::PhyConfig::_fwkType()});
+  std::vector<Zok::AttributeId> const ids =
+      handlerIds({AradPhyConfig::_fwkType(), Hardware::Phy::PhyConfig::_fwkType()});
   ASSERT_EQ(33u, ids.size());
   for (std::size_t i = 1; i < ids.size(); ++i) {  // 6 first, told to nobody
     expected.push_back("redispatch");
@@ -538,22 +538,38 @@ void expectEveryHandler(Zok::ActivitySm& act, Zok::Entity const& e, std::vector<
 
 TEST_F(Deferred, EveryAttributeOfAPhyConfigDeliversTheHandlersInIdOrder) {
   std::vector<Handler> const handlers = {
-      {6, "onIsNondestructing"},         {261, "onModel"},
-      {262, "onHwRev"},                  {263, "onDatasheetRegisterBase"},
-      {264, "onReset"},                  {265, "onInterruptCtrl"},
-      {266, "onXcvrConfig"},             {267, "onManagingMedia"},
-      {268, "onLinkStatePollInterval"},  {270, "onLinkStatePollIntIrqLinkUp"},
-      {272, "onLinkStatePollIntIrqLinkDown"}, {274, "onIrqModerationInterval"},
-      {276, "onSnapshotInterval"},       {278, "onXcvrDetectInterval"},
-      {280, "onIrqXcvrDetectInterval"},  {282, "onDomUpdateInterval"},
-      {284, "onDomHwAccessInterval"},    {286, "onMaxXcvrIdEepromReadTime"},
-      {288, "onResetDwellTime"},         {290, "onWakeupTime"},
-      {292, "onOverrideMediaType"},      {293, "onLedConfig"},
-      {294, "onDiagsMode"},              {295, "onDiagsModeEpoch"},
-      {296, "onDriverRunMode"},          {297, "onOverrideEthIntfConfig"},
-      {298, "onUseOverrideEthIntfConfig"}, {300, "onLoopback"},
-      {301, "onDebugStateSnapshotRequest"}, {302, "onMaxXauiSyncsUntilAlign"},
-      {303, "onConfigReady"},            {386, "onManagedPhy"},
+      {6, "onIsNondestructing"},
+      {261, "onModel"},
+      {262, "onHwRev"},
+      {263, "onDatasheetRegisterBase"},
+      {264, "onReset"},
+      {265, "onInterruptCtrl"},
+      {266, "onXcvrConfig"},
+      {267, "onManagingMedia"},
+      {268, "onLinkStatePollInterval"},
+      {270, "onLinkStatePollIntIrqLinkUp"},
+      {272, "onLinkStatePollIntIrqLinkDown"},
+      {274, "onIrqModerationInterval"},
+      {276, "onSnapshotInterval"},
+      {278, "onXcvrDetectInterval"},
+      {280, "onIrqXcvrDetectInterval"},
+      {282, "onDomUpdateInterval"},
+      {284, "onDomHwAccessInterval"},
+      {286, "onMaxXcvrIdEepromReadTime"},
+      {288, "onResetDwellTime"},
+      {290, "onWakeupTime"},
+      {292, "onOverrideMediaType"},
+      {293, "onLedConfig"},
+      {294, "onDiagsMode"},
+      {295, "onDiagsModeEpoch"},
+      {296, "onDriverRunMode"},
+      {297, "onOverrideEthIntfConfig"},
+      {298, "onUseOverrideEthIntfConfig"},
+      {300, "onLoopback"},
+      {301, "onDebugStateSnapshotRequest"},
+      {302, "onMaxXauiSyncsUntilAlign"},
+      {303, "onConfigReady"},
+      {386, "onManagedPhy"},
       {387, "onTxAlwaysEnabledAt10g"},
   };
   ASSERT_EQ(33u, handlers.size());
@@ -566,11 +582,11 @@ TEST_F(Deferred, EveryAttributeOfAPhyConfigDeliversTheHandlersInIdOrder) {
 
 TEST_F(Deferred, EveryAttributeOfALaneStatusDeliversTheHandlersInIdOrder) {
   std::vector<Handler> handlers = {{6, "onIsNondestructing"}};
-  appendHandlers(handlers, 259,
-                 {"onTxPreCursor", "onTxMain", "onTxPostCursor", "onVgaBiasReduced", "onPostcMetric", "onPfCtrl",
-                  "onVgaSum", "onDfe1Bin", "onDfe2Bin", "onDfe3Bin", "onDfe4Bin", "onDfe5Bin", "onIntegReg",
-                  "onIntegRegXfer", "onClk90Offset", "onSlicerTarget", "onOffsetPe", "onOffsetZe", "onOffsetMe",
-                  "onOffsetPo", "onOffsetZo", "onOffsetMo", "onAnalogPLLlock", "onAnalogPLLraw"});
+  appendHandlers(handlers, 259, {"onTxPreCursor",  "onTxMain",   "onTxPostCursor",  "onVgaBiasReduced", "onPostcMetric",
+                                 "onPfCtrl",       "onVgaSum",   "onDfe1Bin",       "onDfe2Bin",        "onDfe3Bin",
+                                 "onDfe4Bin",      "onDfe5Bin",  "onIntegReg",      "onIntegRegXfer",   "onClk90Offset",
+                                 "onSlicerTarget", "onOffsetPe", "onOffsetZe",      "onOffsetMe",       "onOffsetPo",
+                                 "onOffsetZo",     "onOffsetMo", "onAnalogPLLlock", "onAnalogPLLraw"});
   ASSERT_EQ(25u, handlers.size());
   Zok::Ptr<AradPhyLaneStatus> lane = AradPhyLaneStatus::AradPhyLaneStatusIs(2);
   auto gi = deferred(lane);
@@ -583,30 +599,90 @@ TEST_F(Deferred, EveryAttributeOfALaneStatusDeliversTheHandlersInIdOrder) {
 // in its place, between the handlers of 386 and 388.
 TEST_F(Deferred, EveryAttributeOfAPhyStatusDeliversTheHandlersInIdOrder) {
   std::vector<Handler> handlers = {{6, "onIsNondestructing"}, {261, "onXcvrStatus"}};
-  appendHandlers(
-      handlers, 263,
-      {"onPhyState", "onOperSpeed", "onPhyOui", "onPhyModel", "onPhyRev", "onDomControlStatusFailures",
-       "onDomControlStatusPendings", "onLastDomControlStatusTime", "onLastDomUpdateTime", "onResetCount",
-       "onLastResetTime", "onPhyStateChanges", "onLastPhyStateChange", "onInterruptCount", "onPmaPmdRxLinkStatus",
-       "onPmaPmdRxLinkStatusChanges", "onLastPmaPmdRxLinkStatusChange", "onPmaPmdRxFault", "onPmaPmdRxFaultChanges",
-       "onLastPmaPmdRxFaultChange", "onPmaPmdTxFault", "onPmaPmdTxFaultChanges", "onLastPmaPmdTxFaultChange",
-       "onPmaPmdDebugStateValid", "onPmaPmdRxSignalDetect", "onPmaPmdRxSignalDetectChanges",
-       "onLastPmaPmdRxSignalDetectChange", "onPmaPmdDebugSignalDetectValid", "onTenGBaseTDebugState",
-       "onPcsRxLinkStatus", "onPcsRxLinkStatusChanges", "onLastPcsRxLinkStatusChange", "onPcsRxFault",
-       "onPcsRxFaultChanges", "onLastPcsRxFaultChange", "onPcsTxFault", "onPcsTxFaultChanges",
-       "onLastPcsTxFaultChange", "onPcsErrBlocks", "onLastPcsNonzeroErrBlock", "onPcsBer", "onPcsNonzeroBer",
-       "onLastPcsNonzeroBer", "onPcsHighBer", "onPcsHighBerChanges", "onLastPcsHighBerChange", "onPcsBlockLock",
-       "onPcsBlockLockChanges", "onLastPcsBlockLockChange", "onPcsDebugStateValid", "onPhyXsTxLinkStatus",
-       "onPhyXsTxLinkStatusChanges", "onLastPhyXsTxLinkStatusChange", "onPhyXsRxFault", "onPhyXsRxFaultChanges",
-       "onLastPhyXsRxFaultChange", "onPhyXsTxFault", "onPhyXsTxFaultChanges", "onLastPhyXsTxFaultChange",
-       "onPhyXsLane0To3Sync", "onPhyXsLane0To3SyncChanges", "onLastPhyXsLane0To3SyncChange",
-       "onPhyXsLaneAlignmentStatus", "onPhyXsLaneAlignmentStatusChanges", "onLastPhyXsLaneAlignmentStatusChange",
-       "onPhyXsDebugStateValid", "onAnegDebugState", "onXcvrEepromReadTimeouts", "onLastXcvrEepromReadTimeout",
-       "onPhantomXcvrDetections", "onLastPhantomXcvrDetection", "onDiagsMode", "onDiagsModeEpoch", "onLoopback",
-       "onNextPhyEntityFullName", "onShowIntfPhySupported", "onXauiSyncsUntilAlignHwm",
-       "onLastXauiSyncsUntilAlignHwmIncrement", "onExcessiveXauiSyncUntilAlign",
-       "onLastExcessiveXauiSyncUntilAlign", "onResetAndReInitRequired", "onPhyConfigVersion",
-       "onPhyConfigVersionInHw"});
+  appendHandlers(handlers, 263,
+                 {"onPhyState",
+                  "onOperSpeed",
+                  "onPhyOui",
+                  "onPhyModel",
+                  "onPhyRev",
+                  "onDomControlStatusFailures",
+                  "onDomControlStatusPendings",
+                  "onLastDomControlStatusTime",
+                  "onLastDomUpdateTime",
+                  "onResetCount",
+                  "onLastResetTime",
+                  "onPhyStateChanges",
+                  "onLastPhyStateChange",
+                  "onInterruptCount",
+                  "onPmaPmdRxLinkStatus",
+                  "onPmaPmdRxLinkStatusChanges",
+                  "onLastPmaPmdRxLinkStatusChange",
+                  "onPmaPmdRxFault",
+                  "onPmaPmdRxFaultChanges",
+                  "onLastPmaPmdRxFaultChange",
+                  "onPmaPmdTxFault",
+                  "onPmaPmdTxFaultChanges",
+                  "onLastPmaPmdTxFaultChange",
+                  "onPmaPmdDebugStateValid",
+                  "onPmaPmdRxSignalDetect",
+                  "onPmaPmdRxSignalDetectChanges",
+                  "onLastPmaPmdRxSignalDetectChange",
+                  "onPmaPmdDebugSignalDetectValid",
+                  "onTenGBaseTDebugState",
+                  "onPcsRxLinkStatus",
+                  "onPcsRxLinkStatusChanges",
+                  "onLastPcsRxLinkStatusChange",
+                  "onPcsRxFault",
+                  "onPcsRxFaultChanges",
+                  "onLastPcsRxFaultChange",
+                  "onPcsTxFault",
+                  "onPcsTxFaultChanges",
+                  "onLastPcsTxFaultChange",
+                  "onPcsErrBlocks",
+                  "onLastPcsNonzeroErrBlock",
+                  "onPcsBer",
+                  "onPcsNonzeroBer",
+                  "onLastPcsNonzeroBer",
+                  "onPcsHighBer",
+                  "onPcsHighBerChanges",
+                  "onLastPcsHighBerChange",
+                  "onPcsBlockLock",
+                  "onPcsBlockLockChanges",
+                  "onLastPcsBlockLockChange",
+                  "onPcsDebugStateValid",
+                  "onPhyXsTxLinkStatus",
+                  "onPhyXsTxLinkStatusChanges",
+                  "onLastPhyXsTxLinkStatusChange",
+                  "onPhyXsRxFault",
+                  "onPhyXsRxFaultChanges",
+                  "onLastPhyXsRxFaultChange",
+                  "onPhyXsTxFault",
+                  "onPhyXsTxFaultChanges",
+                  "onLastPhyXsTxFaultChange",
+                  "onPhyXsLane0To3Sync",
+                  "onPhyXsLane0To3SyncChanges",
+                  "onLastPhyXsLane0To3SyncChange",
+                  "onPhyXsLaneAlignmentStatus",
+                  "onPhyXsLaneAlignmentStatusChanges",
+                  "onLastPhyXsLaneAlignmentStatusChange",
+                  "onPhyXsDebugStateValid",
+                  "onAnegDebugState",
+                  "onXcvrEepromReadTimeouts",
+                  "onLastXcvrEepromReadTimeout",
+                  "onPhantomXcvrDetections",
+                  "onLastPhantomXcvrDetection",
+                  "onDiagsMode",
+                  "onDiagsModeEpoch",
+                  "onLoopback",
+                  "onNextPhyEntityFullName",
+                  "onShowIntfPhySupported",
+                  "onXauiSyncsUntilAlignHwm",
+                  "onLastXauiSyncsUntilAlignHwmIncrement",
+                  "onExcessiveXauiSyncUntilAlign",
+                  "onLastExcessiveXauiSyncUntilAlign",
+                  "onResetAndReInitRequired",
+                  "onPhyConfigVersion",
+                  "onPhyConfigVersionInHw"});
   ASSERT_EQ(345, handlers.back().id);
   appendHandlers(handlers, 386,
                  {"onPllRange", "onLaneStatus", "onLane", "onAradPhyDetailsValid", "onDebugStateSnapshotTimestamp",
@@ -712,19 +788,24 @@ TEST_F(Deferred, CollectionChangesAreCountedInTheAdapter) {
     EXPECT_TRUE(counter >= begin && counter < begin + sizeof(Adapter)) << label;
     act->run();
   };
-  inAdapter(newStatus("s2"), [](AradPhyStatus& s) { s.laneStatusIs(2); }, "AradPhyStatus");
-  inAdapter(AradPhyConfigDir::AradPhyConfigDirIs("d"),
-            [](AradPhyConfigDir& d) { d.phyConfigIs("x", Zok::Ptr<MdioUbex::UbexDesc>(), "", ""); }, "AradPhyConfigDir");
-  inAdapter(AradPhyStatusDir::AradPhyStatusDirIs("d"),
-            [](AradPhyStatusDir& d) {
-              d.phyStatusIs("x", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(),
-                            Zok::Ptr<Interface::EthPhyIntfStatus>());
-            },
-            "AradPhyStatusDir");
-  inAdapter(AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("d"), [&](AradPhyConfigPtrDir& d) { d.phyConfigIs(config); },
-            "AradPhyConfigPtrDir");
-  inAdapter(AradPhyStatusPtrDir::AradPhyStatusPtrDirIs("d"), [&](AradPhyStatusPtrDir& d) { d.phyStatusIs(status); },
-            "AradPhyStatusPtrDir");
+  inAdapter(
+      newStatus("s2"), [](AradPhyStatus& s) { s.laneStatusIs(2); }, "AradPhyStatus");
+  inAdapter(
+      AradPhyConfigDir::AradPhyConfigDirIs("d"),
+      [](AradPhyConfigDir& d) { d.phyConfigIs("x", Zok::Ptr<MdioUbex::UbexDesc>(), "", ""); }, "AradPhyConfigDir");
+  inAdapter(
+      AradPhyStatusDir::AradPhyStatusDirIs("d"),
+      [](AradPhyStatusDir& d) {
+        d.phyStatusIs("x", Hardware::Phy::mdioClause22, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                      Zok::Ptr<Interface::EthPhyIntfStatus>());
+      },
+      "AradPhyStatusDir");
+  inAdapter(
+      AradPhyConfigPtrDir::AradPhyConfigPtrDirIs("d"), [&](AradPhyConfigPtrDir& d) { d.phyConfigIs(config); },
+      "AradPhyConfigPtrDir");
+  inAdapter(
+      AradPhyStatusPtrDir::AradPhyStatusPtrDirIs("d"), [&](AradPhyStatusPtrDir& d) { d.phyStatusIs(status); },
+      "AradPhyStatusPtrDir");
 }
 
 TEST_F(Deferred, TheWholeCollectionIsDeliveredWithoutAKey) {

@@ -33,10 +33,9 @@ unsigned roundTrip(Zok::GenericIf& gi, Zok::ZokType* base) {
 }
 
 TEST(Inherited, EveryInheritedAttributeIsFoundByNameReadAndWritten) {
-  Zok::Ptr<AradPhyConfig> c =
-      AradPhyConfig::AradPhyConfigIs("c", Zok::Ptr<MdioUbex::UbexDesc>(), "api", "v1");
-  Zok::Ptr<AradPhyStatus> s = AradPhyStatus::AradPhyStatusIs("s", Hardware::Phy::mdioClause45, c,
-                                                             Zok::Ptr<Interface::EthPhyIntfStatus>());
+  Zok::Ptr<AradPhyConfig> c = AradPhyConfig::AradPhyConfigIs("c", Zok::Ptr<MdioUbex::UbexDesc>(), "api", "v1");
+  Zok::Ptr<AradPhyStatus> s =
+      AradPhyStatus::AradPhyStatusIs("s", Hardware::Phy::mdioClause45, c, Zok::Ptr<Interface::EthPhyIntfStatus>());
   s->tenGBaseTDebugStateIs("t");
   Zok::Ptr<Zok::GenericIf> gc = testing_support::genericIf(c);
   Zok::Ptr<Zok::GenericIf> gs = testing_support::genericIf(s);
@@ -47,9 +46,8 @@ TEST(Inherited, EveryInheritedAttributeIsFoundByNameReadAndWritten) {
 }
 
 TEST(Inherited, WritesReachTheEntityAndItsReactors) {
-  Zok::Ptr<AradPhyStatus> s = AradPhyStatus::AradPhyStatusIs("s", Hardware::Phy::mdioClause45,
-                                                             Zok::Ptr<Hardware::Phy::PhyConfig>(),
-                                                             Zok::Ptr<Interface::EthPhyIntfStatus>());
+  Zok::Ptr<AradPhyStatus> s = AradPhyStatus::AradPhyStatusIs(
+      "s", Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(), Zok::Ptr<Interface::EthPhyIntfStatus>());
   Zok::Ptr<Zok::GenericIf> gs = testing_support::genericIf(s);
   gs->reactorIs(testing_support::make<testing_support::LoggingReactor>());
   std::size_t const mark = testing_support::logMark();

@@ -163,7 +163,8 @@ TEST_F(Tables, AConstInterfaceRefusesInsertAndDeleteAndReadsConst) {
   for (Collection const& c : cases) {
     SCOPED_TRACE(c.label);
     unsigned const v0 = held<unsigned>(c.gi->attributeOp(Op(2, c.id), nullptr, nullptr));
-    for (Zok::Ptr<Zok::GenericIf const> index : {Zok::Ptr<Zok::GenericIf const>(), Zok::Ptr<Zok::GenericIf const>(c.key)}) {
+    for (Zok::Ptr<Zok::GenericIf const> index :
+         {Zok::Ptr<Zok::GenericIf const>(), Zok::Ptr<Zok::GenericIf const>(c.key)}) {
       for (int op : {128, 129}) {
         try {
           c.gi->attributeOp(Op(op, c.id), index, op == 128 ? c.insertValue : nullptr);
@@ -259,9 +260,8 @@ TEST_F(Tables, AHoldingInterfaceMovedToAnotherTypeReleasesWhatItHeld) {
   Scene s;
   for (Holding& h : holdingInterfaces(s)) {
     SCOPED_TRACE(h.label);
-    Zok::Ptr<Zok::Entity> other = h.label == std::string("AradPhyLaneStatus")
-                                      ? Zok::Ptr<Zok::Entity>(s.configs)
-                                      : Zok::Ptr<Zok::Entity>(s.lane);
+    Zok::Ptr<Zok::Entity> other =
+        h.label == std::string("AradPhyLaneStatus") ? Zok::Ptr<Zok::Entity>(s.configs) : Zok::Ptr<Zok::Entity>(s.lane);
     unsigned const before = other->references();
     h.gi->notifierIs(Zok::Ptr<Zok::PtrInterface const>(other.ptr()));
     EXPECT_EQ(before, other->references());

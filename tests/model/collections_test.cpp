@@ -380,8 +380,9 @@ TEST(Collections, ConstIteratorsPositionedAtAKey) {
     lanes.push_back(l);
   }
   AradPhyStatus const& cs = *status;
-  checkPositioning(cs.laneStatusIteratorConst(), lanes, static_cast<unsigned char>(5),
-                   [&cs](unsigned char l) { return cs.laneStatusIteratorConst(l); }, cs.laneStatusColl());
+  checkPositioning(
+      cs.laneStatusIteratorConst(), lanes, static_cast<unsigned char>(5),
+      [&cs](unsigned char l) { return cs.laneStatusIteratorConst(l); }, cs.laneStatusColl());
 
   Zok::Ptr<AradPhyConfigDir> dir = AradPhyConfigDir::AradPhyConfigDirIs(name("d"));
   Zok::Ptr<AradPhyConfigPtrDir> ptrs = AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name("p"));
@@ -391,11 +392,13 @@ TEST(Collections, ConstIteratorsPositionedAtAKey) {
     names.push_back(name(n));
   }
   AradPhyConfigDir const& cd = *dir;
-  checkPositioning(cd.phyConfigIteratorConst(), names, name("zz"),
-                   [&cd](Zok::Name n) { return cd.phyConfigIteratorConst(n); }, cd.phyConfigColl());
+  checkPositioning(
+      cd.phyConfigIteratorConst(), names, name("zz"), [&cd](Zok::Name n) { return cd.phyConfigIteratorConst(n); },
+      cd.phyConfigColl());
   AradPhyConfigPtrDir const& cp = *ptrs;
-  checkPositioning(cp.phyConfigIteratorConst(), names, name("zz"),
-                   [&cp](Zok::Name n) { return cp.phyConfigIteratorConst(n); }, cp.phyConfigColl());
+  checkPositioning(
+      cp.phyConfigIteratorConst(), names, name("zz"), [&cp](Zok::Name n) { return cp.phyConfigIteratorConst(n); },
+      cp.phyConfigColl());
   // A pointer directory's iterator hands out the target, as the owner's does.
   EXPECT_EQ(dir->phyConfig(name("c")).ptr(), cp.phyConfigIteratorConst(name("c")).ptr());
 }

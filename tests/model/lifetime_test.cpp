@@ -202,13 +202,13 @@ TEST_F(Lifetime, AnUnlistedWeakNotifieeForgetsAnEntityThatDies) {
   }
   {
     SCOPED_TRACE("AradPhyStatus");
-    checkUnlistedWeakNotifiees<AradPhyStatus>([] {
-      return AradPhyStatus::AradPhyStatusIs(name("s"), Hardware::Phy::mdioClause45, nullptr, nullptr);
-    });
+    checkUnlistedWeakNotifiees<AradPhyStatus>(
+        [] { return AradPhyStatus::AradPhyStatusIs(name("s"), Hardware::Phy::mdioClause45, nullptr, nullptr); });
   }
   {
     SCOPED_TRACE("AradPhyConfigPtrDir");
-    checkUnlistedWeakNotifiees<AradPhyConfigPtrDir>([] { return AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name("p")); });
+    checkUnlistedWeakNotifiees<AradPhyConfigPtrDir>(
+        [] { return AradPhyConfigPtrDir::AradPhyConfigPtrDirIs(name("p")); });
   }
 }
 
@@ -251,8 +251,8 @@ TEST_F(Lifetime, ZeroReferencesIsToldOncePerDropAlsoToAReactorThatTakesAReferenc
   }
   {
     SCOPED_TRACE("AradPhyConfig");
-    checkZeroReferencesOnce(Zok::Ptr<AradPhyConfig>(
-        AradPhyConfig::AradPhyConfigIs(name("c"), Zok::Ptr<MdioUbex::UbexDesc>(), "api", "1")));
+    checkZeroReferencesOnce(
+        Zok::Ptr<AradPhyConfig>(AradPhyConfig::AradPhyConfigIs(name("c"), Zok::Ptr<MdioUbex::UbexDesc>(), "api", "1")));
   }
 }
 

@@ -123,8 +123,8 @@ TEST_F(LaneNotification, SkipsAReactorReleasedDuringTheWalkButNotOneOnlyUnregist
   Zok::Ptr<LaneReactor> b = reactor("b");
   Zok::Ptr<LaneReactor> c = reactor("c");
   a->action = [&] {
-    b = nullptr;                          // its last outside reference
-    c->isRegisteredNotifieeIs(false);     // still referenced here
+    b = nullptr;                       // its last outside reference
+    c->isRegisteredNotifieeIs(false);  // still referenced here
   };
   lane->txMainIs(1);
   EXPECT_EQ((Journal{"a:txMain", "c:txMain"}), journal);
@@ -186,9 +186,9 @@ TEST_F(LaneNotification, AWeakReactorHoldsNoCount) {
 }
 
 TEST(StatusNotification, ComparesDoublesByFloatingPointEquality) {
-  Zok::Ptr<AradPhyStatus> status = AradPhyStatus::AradPhyStatusIs(
-      Zok::Name("s"), Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
-      Zok::Ptr<Interface::EthPhyIntfStatus>());
+  Zok::Ptr<AradPhyStatus> status =
+      AradPhyStatus::AradPhyStatusIs(Zok::Name("s"), Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                                     Zok::Ptr<Interface::EthPhyIntfStatus>());
   struct R : AradPhyStatus::Notifiee {
     int heard = 0;
     void onDebugStateSnapshotTimestamp() override { ++heard; }

@@ -30,9 +30,9 @@ TEST(StartupNotReady, AsksTheRegistryOnEveryAttemptAndCreatesTypesInBindingOrder
   EXPECT_EQ(expected, registry);
 
   std::vector<std::string> const bindingOrder = {
-      "AradManagedPhy",   "AradPhyConfig",       "AradPhyLaneStatus",
-      "AradPhyConfigVersionConstants", "AradPhyStatus", "AradPhyConfigDir",
-      "AradPhyConfigPtrDir", "AradPhyStatusDir", "AradPhyStatusPtrDir"};
+      "AradManagedPhy",     "AradPhyConfig",    "AradPhyLaneStatus",   "AradPhyConfigVersionConstants",
+      "AradPhyStatus",      "AradPhyConfigDir", "AradPhyConfigPtrDir", "AradPhyStatusDir",
+      "AradPhyStatusPtrDir"};
   std::vector<std::string> created;
   for (auto const& n : support::logArguments("newType"))
     if (n.compare(0, 4, "Arad") == 0) created.push_back(n);

@@ -78,7 +78,7 @@ TEST(TypeSection, HoldsTheNineQualifiedNamesAtTheirOffsets) {
   std::string const file = moduleFile();
   ASSERT_GT(file.size(), sizeof(Elf32_Ehdr));
   Section s = file[EI_CLASS] == ELFCLASS32 ? findSection<Elf32_Ehdr, Elf32_Shdr>(file, ".zok.type")
-                                            : findSection<Elf64_Ehdr, Elf64_Shdr>(file, ".zok.type");
+                                           : findSection<Elf64_Ehdr, Elf64_Shdr>(file, ".zok.type");
   ASSERT_TRUE(s.found);
   EXPECT_EQ(268u, s.bytes.size());
   EXPECT_EQ(32u, s.align);
@@ -89,10 +89,10 @@ TEST(TypeSection, HoldsTheNineQualifiedNamesAtTheirOffsets) {
     char const* name;
   };
   Entry const entries[] = {
-      {0, "Corvane::AradManagedPhy"},          {24, "Corvane::AradPhyConfig"},
-      {47, "Corvane::AradPhyLaneStatus"},      {96, "Corvane::AradPhyConfigVersionConstants"},
-      {135, "Corvane::AradPhyStatus"},         {158, "Corvane::AradPhyConfigDir"},
-      {184, "Corvane::AradPhyConfigPtrDir"},   {213, "Corvane::AradPhyStatusDir"},
+      {0, "Corvane::AradManagedPhy"},        {24, "Corvane::AradPhyConfig"},
+      {47, "Corvane::AradPhyLaneStatus"},    {96, "Corvane::AradPhyConfigVersionConstants"},
+      {135, "Corvane::AradPhyStatus"},       {158, "Corvane::AradPhyConfigDir"},
+      {184, "Corvane::AradPhyConfigPtrDir"}, {213, "Corvane::AradPhyStatusDir"},
       {239, "Corvane::AradPhyStatusPtrDir"},
   };
   for (Entry const& e : entries) {
@@ -108,9 +108,9 @@ TEST(TypeSection, HoldsTheNineQualifiedNamesAtTheirOffsets) {
 TEST(Exports, NoTypeObjectOrGenericInterfaceSymbolIsExported) {
   std::string const file = moduleFile();
   ASSERT_GT(file.size(), sizeof(Elf32_Ehdr));
-  std::vector<std::string> const symbols =
-      file[EI_CLASS] == ELFCLASS32 ? exportedSymbols<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>(file)
-                                   : exportedSymbols<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(file);
+  std::vector<std::string> const symbols = file[EI_CLASS] == ELFCLASS32
+                                               ? exportedSymbols<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>(file)
+                                               : exportedSymbols<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(file);
   auto exported = [&](std::string const& name) {
     return std::find(symbols.begin(), symbols.end(), name) != symbols.end();
   };

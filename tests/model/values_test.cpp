@@ -68,7 +68,8 @@ TEST(AradManagedPhy, PrintsNumbersOutsideTheListAsSigned) {
 TEST(AradManagedPhy, RefusesTextLeftOverWithItsColumn) {
   EXPECT_EQ("junk at column 10 deserializing 'bcm84328'x",
             rangeError([] { Zok::strepToValue<AradManagedPhy>("'bcm84328'x"); }));
-  EXPECT_EQ("junk at column 5 deserializing noPhy  ,", rangeError([] { Zok::strepToValue<AradManagedPhy>("noPhy  ,"); }));
+  EXPECT_EQ("junk at column 5 deserializing noPhy  ,",
+            rangeError([] { Zok::strepToValue<AradManagedPhy>("noPhy  ,"); }));
 }
 
 TEST(AradPhyConfigVersionConstants, HasItsConstantsAndNoData) {

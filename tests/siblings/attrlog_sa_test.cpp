@@ -29,8 +29,8 @@ Ptr<PhyConfig> newConfig() {
 }
 
 Ptr<PhyStatus> newStatus() {
-  return Siblings::created(new PhyStatus(Name("phy0"), Hardware::Phy::mdioClause45, Ptr<PhyConfig>(),
-                                         Ptr<Interface::EthPhyIntfStatus>()));
+  return Siblings::created(
+      new PhyStatus(Name("phy0"), Hardware::Phy::mdioClause45, Ptr<PhyConfig>(), Ptr<Interface::EthPhyIntfStatus>()));
 }
 
 // What the kind column of an attribute table promises on the wire: header
@@ -160,9 +160,9 @@ struct Attached {
   // A child of an instantiating attribute: its key, then its entity id.
   template <class Key, class Child>
   void expectChild(AttributeId id, char const* name, std::size_t keyBytes, Key const& key, Ptr<Child> const& child) {
-    expectMessages(id, name, wireKind<Child>("child", keyBytes), [this, id](P&, Ptr<Child> const&) {
-      sa->doNotification(id, nullptr);
-    }, child);
+    expectMessages(
+        id, name, wireKind<Child>("child", keyBytes),
+        [this, id](P&, Ptr<Child> const&) { sa->doNotification(id, nullptr); }, child);
     std::vector<Message> ms = sent();
     ASSERT_EQ(1u, ms.size());
     Ptr<NboAttrLog::In> in = ms[0].valueIn();
@@ -308,7 +308,8 @@ TEST(PhyAttrLogSa, FlowOutMarksTheAttributesFromItsStartOn) {
 
   // The named bits are the bits of their ids.
   Ptr<PhyStatus> status = newStatus();
-  Ptr<PhyStatus::ZokNboAttrLogSa> sa = PhyStatus::ZokNboAttrLogSa::ZokNboAttrLogSaIs(BitSet(), status, 1, Out::OutIs(), nullptr);
+  Ptr<PhyStatus::ZokNboAttrLogSa> sa =
+      PhyStatus::ZokNboAttrLogSa::ZokNboAttrLogSaIs(BitSet(), status, 1, Out::OutIs(), nullptr);
   Ptr<PhyStatus::ZokNboAttrLogSa::FlowOut> fo =
       PhyStatus::ZokNboAttrLogSa::FlowOut::FlowOutIs(sa->nboAttrLogOut(), sa, ConnectDesc(), false, -1);
   fo->zokIsAnegDebugStateDirtyIs(true);

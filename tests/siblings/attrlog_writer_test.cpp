@@ -56,8 +56,8 @@ struct WriterPath {
 TEST(SiblingsAttrWriter, EachPathSendsDefersOrDropsTheChangeAsItShould) {
   std::vector<WriterPath> const paths = {
       {"immediate, room, nothing forced", [](Scene&) {}, Outcome::written, "", false},
-      {"the active flag set meanwhile is cleared", [](Scene& s) { s.sa->activateOnRead = true; },
-       Outcome::written, "", false},
+      {"the active flag set meanwhile is cleared", [](Scene& s) { s.sa->activateOnRead = true; }, Outcome::written, "",
+       false},
       {"resynchronising: even the active flag stays",
        [](Scene& s) {
          s.sa->isResynchronizingIs(true);
@@ -69,8 +69,8 @@ TEST(SiblingsAttrWriter, EachPathSendsDefersOrDropsTheChangeAsItShould) {
       {"inactive while the flow-in record is of this attribute",
        [](Scene& s) { s.demux->flowInIs(s.sa->entityId())->aidIs(valueAttr); }, Outcome::skipped, "", false},
       {"a flow-in record of another entity",
-       [](Scene& s) { s.demux->flowInIs(EntityId(s.sa->entityId().value() + 1))->aidIs(valueAttr); },
-       Outcome::written, "", false},
+       [](Scene& s) { s.demux->flowInIs(EntityId(s.sa->entityId().value() + 1))->aidIs(valueAttr); }, Outcome::written,
+       "", false},
       {"a received value of another attribute", [](Scene& s) { s.sa->zokFlowInAttrIs(valueAttr + 1); },
        Outcome::written, "", false},
       {"active while its own received value is applied",
@@ -111,8 +111,8 @@ TEST(SiblingsAttrWriter, EachPathSendsDefersOrDropsTheChangeAsItShould) {
        },
        Outcome::written, "", false},
       {"buffer short", [](Scene& s) { s.shortBuffer(); }, Outcome::flowOutRequested, "set ", false},
-      {"scheduled log forced", [](Scene& s) { s.sa->forceScheduledAttrLogIs(true); }, Outcome::flowOutRequested,
-       "set ", false},
+      {"scheduled log forced", [](Scene& s) { s.sa->forceScheduledAttrLogIs(true); }, Outcome::flowOutRequested, "set ",
+       false},
       {"buffer short inside a scheduled flow-out",
        [](Scene& s) {
          s.shortBuffer();
@@ -218,13 +218,18 @@ TEST(SiblingsAttrWriter, TheChangeGoesOutAsTheTypeOfItsValue) {
   std::vector<Case> const cases = {
       {"bool", [](GaugeSa& sa) { return write(sa, [] { return true; }); }, false, 1, {1}},
       {"u8", [](GaugeSa& sa) { return write(sa, [] { return static_cast<unsigned char>(255); }); }, false, 1, {0xff}},
-      {"u16", [](GaugeSa& sa) { return write(sa, [] { return static_cast<unsigned short>(65535); }); }, false, 2,
+      {"u16",
+       [](GaugeSa& sa) { return write(sa, [] { return static_cast<unsigned short>(65535); }); },
+       false,
+       2,
        {0xff, 0xff}},
       {"int", [](GaugeSa& sa) { return write(sa, [] { return -2; }); }, true, 0, {0xff, 0xff, 0xff, 0xfe}},
       {"enum", [](GaugeSa& sa) { return write(sa, [] { return Kind::second; }); }, true, 0, {0, 0, 0, 1}},
-      {"seconds", [](GaugeSa& sa) { return write(sa, [] { return 1.0; }); }, true, 0,
-       {0x3f, 0xf0, 0, 0, 0, 0, 0, 0}},
-      {"no entity", [](GaugeSa& sa) { return write(sa, [] { return Ptr<Gauge>(); }); }, true, 0,
+      {"seconds", [](GaugeSa& sa) { return write(sa, [] { return 1.0; }); }, true, 0, {0x3f, 0xf0, 0, 0, 0, 0, 0, 0}},
+      {"no entity",
+       [](GaugeSa& sa) { return write(sa, [] { return Ptr<Gauge>(); }); },
+       true,
+       0,
        {0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (Case const& c : cases) {

@@ -66,9 +66,9 @@ TEST(PhyConfig, NotifiesChangesOfItsTableDrivenAttributes) {
 }
 
 TEST(PhyStatus, InstantiatesDebugStatesByName) {
-  Zok::Ptr<Hardware::Phy::PhyStatus> status(new Hardware::Phy::PhyStatus(
-      Zok::Name("phy0"), Hardware::Phy::mdioClause45, Zok::Ptr<Hardware::Phy::PhyConfig>(),
-      Zok::Ptr<Interface::EthPhyIntfStatus>()));
+  Zok::Ptr<Hardware::Phy::PhyStatus> status(new Hardware::Phy::PhyStatus(Zok::Name("phy0"), Hardware::Phy::mdioClause45,
+                                                                         Zok::Ptr<Hardware::Phy::PhyConfig>(),
+                                                                         Zok::Ptr<Interface::EthPhyIntfStatus>()));
   status->referencesDec(1);
   Zok::Ptr<Hardware::Phy::TenGBaseTDebugState> s = status->tenGBaseTDebugStateIs(Zok::Name("a"));
   EXPECT_EQ(s, status->tenGBaseTDebugStateIs(Zok::Name("a")));
@@ -121,9 +121,8 @@ TEST(PhyEntities, AChildCreatorSurvivesAReactorThatDropsItsEntity) {
   childOfADroppedEntity<Hardware::Phy::PhyStatus, StatusDropper>(status, [](Hardware::Phy::PhyStatus& s) {
     return Zok::Ptr<Zok::Entity>(s.tenGBaseTDebugStateIs(Zok::Name("t")));
   });
-  childOfADroppedEntity<Hardware::Phy::PhyStatus, StatusDropper>(status, [](Hardware::Phy::PhyStatus& s) {
-    return Zok::Ptr<Zok::Entity>(s.anegDebugStateIs(Zok::Name("a")));
-  });
+  childOfADroppedEntity<Hardware::Phy::PhyStatus, StatusDropper>(
+      status, [](Hardware::Phy::PhyStatus& s) { return Zok::Ptr<Zok::Entity>(s.anegDebugStateIs(Zok::Name("a"))); });
   childOfADroppedEntity<Hardware::Phy::PhyConfig, ConfigDropper>(
       [] { return new Hardware::Phy::PhyConfig(Zok::Name("phy0"), Zok::Ptr<MdioUbex::UbexDesc>(), "api", "1.0"); },
       [](Hardware::Phy::PhyConfig& c) { return Zok::Ptr<Zok::Entity>(c.overrideEthIntfConfigIs(Dovex::IntfId(7))); });

@@ -36,10 +36,10 @@ TEST(Simulation, ElementsOfAnOwnerOffAcrossABreakArriveWithItsResend) {
   for (std::uint64_t seed = 1201; seed <= 1250; ++seed) {
     sim::Options o = sim::optionsFor(seed);
     o.enabled = 0;
-    for (sim::Op op : {sim::Op::statusCreate, sim::Op::statusDelete, sim::Op::laneCreate, sim::Op::laneDelete,
-                       sim::Op::laneString, sim::Op::adapterState, sim::Op::flowOutEnd, sim::Op::room,
-                       sim::Op::budget, sim::Op::flowOutRun, sim::Op::deliver, sim::Op::linkBreak,
-                       sim::Op::linkResync, sim::Op::quiesce})
+    for (sim::Op op :
+         {sim::Op::statusCreate, sim::Op::statusDelete, sim::Op::laneCreate, sim::Op::laneDelete, sim::Op::laneString,
+          sim::Op::adapterState, sim::Op::flowOutEnd, sim::Op::room, sim::Op::budget, sim::Op::flowOutRun,
+          sim::Op::deliver, sim::Op::linkBreak, sim::Op::linkResync, sim::Op::quiesce})
       o.enabled |= std::uint64_t(1) << static_cast<unsigned>(op);
     expectPasses(o, seed, 400);
   }

@@ -96,9 +96,7 @@ inline ValidPtr<Entity::ZokNboAttrLogSa> Gauge::zokNboAttrLogSaIs(BitSet flags, 
 
 // A gauge attached to one end of a connection.
 struct Scene {
-  Scene() {
-    sa = dynamicPtrCast<GaugeSa>(demux->stateAdapterIs(gauge, StreamAdapter::BitSet()));
-  }
+  Scene() { sa = dynamicPtrCast<GaugeSa>(demux->stateAdapterIs(gauge, StreamAdapter::BitSet())); }
   Ptr<NboAttrLog::Out> out() const { return sa->nboAttrLogOut(); }
   void shortBuffer() { out()->capacityIs(100); }
   // A flow-out whose walk stands at `at`.

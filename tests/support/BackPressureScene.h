@@ -40,7 +40,8 @@ class BackPressureScene {
     dirId_ = sa->entityId();
     local_->out()->flush();
     peer_->dispatch();
-    replica_ = Zok::Ptr<Corvane::AradPhyStatusDir>(dynamic_cast<Corvane::AradPhyStatusDir*>(peer_->replica(dirId_).ptr()));
+    replica_ =
+        Zok::Ptr<Corvane::AradPhyStatusDir>(dynamic_cast<Corvane::AradPhyStatusDir*>(peer_->replica(dirId_).ptr()));
     local_->out()->capacityIs(Zok::NboAttrLog::Out::maxAttrLogMessageSize() + outRoom);
   }
   ~BackPressureScene() {
@@ -118,8 +119,7 @@ class BackPressureScene {
   bool drain(unsigned rounds = 100000) {
     for (unsigned i = 0; i < rounds; ++i) {
       pump();
-      if (local_->scheduledFlowOuts() == 0 && local_->out()->committedBytes() == 0 &&
-          peer_->in()->bufferedBytes() == 0)
+      if (local_->scheduledFlowOuts() == 0 && local_->out()->committedBytes() == 0 && peer_->in()->bufferedBytes() == 0)
         return true;
     }
     return false;

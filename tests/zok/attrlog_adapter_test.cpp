@@ -97,9 +97,12 @@ TEST(AdapterImmediateTransmission, OnlyWhenTheWalkHasPassedTheAttributeAndThereI
     bool now;
   };
   Case const cases[] = {
-      {"no flow-out", false, -1, true},       {"no flow-out, short", true, -1, false},
-      {"walk not started", false, 0, false},  {"walk before the attribute", false, 385, false},
-      {"walk at the attribute", false, 386, false}, {"walk past the attribute", false, 387, true},
+      {"no flow-out", false, -1, true},
+      {"no flow-out, short", true, -1, false},
+      {"walk not started", false, 0, false},
+      {"walk before the attribute", false, 385, false},
+      {"walk at the attribute", false, 386, false},
+      {"walk past the attribute", false, 387, true},
       {"walk past it, short", true, 387, false},
   };
   for (Case const& c : cases) {

@@ -91,7 +91,14 @@ TEST(AttrLogCodec, AnUpdateHasTheLayoutOfTheWorkedExample) {
   Ptr<Out> out = Out::OutIs();
   out->nextHeaderIs(MsgHeader(EntityId(7), 386, true, 0, 0, false));
   out << Token(1) << 4 << Token(3);
-  EXPECT_EQ("11" "07" "8406" "00" "00" "0004" "00000004", hex(out->committed()));
+  EXPECT_EQ("11"
+            "07"
+            "8406"
+            "00"
+            "00"
+            "0004"
+            "00000004",
+            hex(out->committed()));
 }
 
 TEST(AttrLogCodec, HeaderFieldsAndMarkersDecode) {
@@ -99,7 +106,20 @@ TEST(AttrLogCodec, HeaderFieldsAndMarkersDecode) {
   out->nextHeaderIs(MsgHeader(EntityId(5), -258, false, 2, 151, true));
   out << Token(1) << static_cast<unsigned short>(3) << Token(3);
   out->transactionMarkerIs(EntityId(5), 387, 2, 9);
-  EXPECT_EQ("21" "05" "8304" "02" "ae02" "0002" "0003" "02" "05" "8606" "02" "09" "0000", hex(out->committed()));
+  EXPECT_EQ("21"
+            "05"
+            "8304"
+            "02"
+            "ae02"
+            "0002"
+            "0003"
+            "02"
+            "05"
+            "8606"
+            "02"
+            "09"
+            "0000",
+            hex(out->committed()));
 
   std::vector<Message> m = out->pendingMessages();
   ASSERT_EQ(2u, m.size());
