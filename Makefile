@@ -85,6 +85,7 @@ example: setup
 	build/m32/bin/corvane_example
 
 test: build
+	@$(MAKE) format-check
 	$(CTEST) --test-dir build/m32 --output-on-failure -j$(NPROC)
 	$(CMAKE) -S . -B build/asan -DCORVANE_NATIVE=OFF -DCORVANE_SANITIZE=ON
 	$(CMAKE) --build build/asan -j$(NPROC)
@@ -131,7 +132,8 @@ format:
 
 format-check:
 	@$(MAKE) setup PACKAGES=clang-format
-	$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_FILES)
+	@$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_FILES) \
+	  && echo "format: the $(words $(FORMAT_FILES)) tracked C++ files are as .clang-format has them"
 
 clean:
 	rm -rf build
