@@ -254,8 +254,9 @@ Zok::ValidPtr<typename C::ElementSa> elementAdapterIs(SA& sa, AttrLogBitSet flag
   resend.keySent(key);
   if (!announced) {
     elementAnnouncedIs(resend, key);
+    // The whole-state flow-out also takes the element's own elements as not
+    // announced (its adapter's flowOutIs), so that their state follows too.
     wholeStateAsked(sa, Zok::Ptr<Zok::StreamAdapter>(esa));
-    esa->zokElementsUnannounced();
   }
   return Zok::ValidPtr<ESA>(esa);
 }

@@ -152,9 +152,9 @@ class StateAdapterFrame : public Base {
   void zokTransactionClosed() {
     if constexpr (Self::zokCollectionId != 0) static_cast<Self*>(this)->zokCollection().openIs(false);
   }
-  // The element's whole state goes out again (its insert went out for the
-  // first time): so does that of each of its own elements, which the peer
-  // knows only from it.
+  // The adapter's whole state goes out again (its insert went out for the
+  // first time, or a resynchronisation): so does that of each of its own
+  // elements, which the peer knows only from it.
   void zokElementsUnannounced() {
     if constexpr (Self::zokCollectionId != 0) {
       static_cast<Self*>(this)->zokCollection().adapters.each([](auto const&, auto& kept) { kept.announced = false; });
